@@ -1,0 +1,41 @@
+# Every target runs the idempotent set-up first, so a fresh machine needs
+# nothing but `make run` or `make test`.
+SHELL := /bin/bash
+.SHELLFLAGS := -euo pipefail -c
+ENV := source scripts/env.sh
+DIST := build/dist
+
+.PHONY: all setup dist checker installer bootstrap run test test-java test-native test-wine bench fuzz clean
+
+all: dist
+
+setup:
+	@scripts/setup.sh
+
+checker: setup
+	scripts/build-checker.sh
+
+installer: setup
+	$(ENV); mvn -q -B -DskipTests install
+	cp installer/target/installer.jar $(DIST)/installer.jar
+
+bootstrap: checker installer
+	$(ENV); scripts/build-bootstrap.sh
+
+dist: bootstrap
+	@ls -l $(DIST)
+
+run: dist
+	scripts/run.sh
+
+test: dist
+	scripts/test.sh
+
+bench: dist
+	scripts/bench.sh
+
+fuzz: setup
+	scripts/fuzz.sh
+
+clean:
+	rm -rf build installer/target testkit/target

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds build/dist/checker.jar: one class, packed with our own packer so the
+# manifest and entry order are exactly ours and the bytes are reproducible.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/scripts/env.sh"
+classes="$top/build/checker/classes"
+rm -rf "$classes" && mkdir -p "$classes" "$top/build/dist"
+javac --release 21 -d "$classes" "$top/checker/src/brenvo/checker/Checker.java"
+java "$top/checker/tools/JarPacker.java" "$top/build/dist/checker.jar" "$classes" \
+  Manifest-Version=1.0 Implementation-Title=JavaChecker Implementation-Version=1.0.0 \
+  Main-Class=brenvo.checker.Checker

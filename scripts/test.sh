@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Every test: the checker archive with real runtimes, the Java archives'
+# suites, the bootstrap's suites natively and under Wine, and the end-to-end
+# scripts in tests/e2e/.
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+source scripts/env.sh
+failures=()
+step() {
+  local name=$1; shift
+  echo "=== $name"
+  if "$@"; then echo "=== $name: ok"; else echo "=== $name: FAILED"; failures+=("$name"); fi
+}
+
+step checker java checker/test/CheckerArchiveTest.java build/dist/checker.jar "$VELMORA_OLD_JAVA" "$JAVA_HOME/bin/java"
+step java-archives mvn -B -ntp verify
+step bootstrap-native ctest --test-dir build/bootstrap-native --output-on-failure
+step bootstrap-wine ctest --test-dir build/bootstrap-mingw --output-on-failure
+for t in tests/e2e/*.sh; do
+  [ -e "$t" ] || continue
+  step "e2e $(basename "$t" .sh)" bash "$t"
+done
+
+if ((${#failures[@]})); then
+  echo "failed: ${failures[*]}"
+  exit 1
+fi
+echo "all test steps passed"

@@ -1,0 +1,129 @@
+package velmora.testkit;
+
+import com.sun.net.httpserver.HttpExchange;
+
+import java.io.ByteArrayOutputStream;
+import java.io.IOException;
+import java.io.OutputStream;
+import java.util.zip.DeflaterOutputStream;
+import java.util.zip.GZIPOutputStream;
+
+/**
+ * Faults on request, written as path prefixes in front of the real path, so a
+ * client under test needs nothing but a different address. Prefixes compose,
+ * outermost first:
+ *
+ * <pre>
+ *   /_status/CODE/rest      answer CODE with an HTML error page instead
+ *   /_redirect/N/rest       N redirects (302) before the real answer
+ *   /_slowhead/MS/rest      wait MS milliseconds before the status line
+ *   /_slowbody/MS/rest      send the head and half the body, wait MS, send the rest
+ *   /_truncate/rest         announce the whole length, send half, close
+ *   /_drop/rest             close the connection without an answer
+ *   /_corrupt/rest          flip the bits of the body's first byte
+ *   /_gzip/rest             gzip the body when the client accepts it
+ *   /_deflate/rest          zlib-deflate the body when the client accepts it
+ * </pre>
+ */
+final class Faults {
+    private Faults() {
+    }
+
+    private static final class Plan {
+        int status;
+        long slowHeadMs;
+        long slowBodyMs;
+        boolean truncate;
+        boolean drop;
+        boolean corrupt;
+        String encoding;
+    }
+
+    interface Router {
+        Response route(Request request) throws IOException;
+    }
+
+    static void serve(HttpExchange exchange, Router router) throws IOException {
+        String path = exchange.getRequestURI().getRawPath();
+        Plan plan = new Plan();
+        while (path.startsWith("/_")) {
+            String[] parts = path.substring(1).split("/", 3);
+            String rest = "/" + (parts.length > 2 ? parts[2] : parts.length > 1 ? parts[1] : "");
+            switch (parts[0]) {
+                case "_status" -> plan.status = Integer.parseInt(parts[1]);
+                case "_slowhead" -> plan.slowHeadMs = Long.parseLong(parts[1]);
+                case "_slowbody" -> plan.slowBodyMs = Long.parseLong(parts[1]);
+                case "_redirect" -> {
+                    int n = Integer.parseInt(parts[1]);
+                    String query = exchange.getRequestURI().getRawQuery();
+                    String target = (n > 1 ? "/_redirect/" + (n - 1) : "") + rest + (query != null ? "?" + query : "");
+                    write(exchange, Response.redirect(target), plan);
+                    return;
+                }
+                case "_truncate" -> { plan.truncate = true; rest = "/" + path.substring(1).split("/", 2)[1]; }
+                case "_drop" -> { plan.drop = true; rest = "/" + path.substring(1).split("/", 2)[1]; }
+                case "_corrupt" -> { plan.corrupt = true; rest = "/" + path.substring(1).split("/", 2)[1]; }
+                case "_gzip" -> { plan.encoding = "gzip"; rest = "/" + path.substring(1).split("/", 2)[1]; }
+                case "_deflate" -> { plan.encoding = "deflate"; rest = "/" + path.substring(1).split("/", 2)[1]; }
+                default -> { write(exchange, Response.notFound(), plan); return; }
+            }
+            path = rest;
+        }
+        if (plan.drop) {
+            // An exception out of the handler makes the server close the connection unanswered.
+            throw new IOException("dropped on request");
+        }
+        Response response = plan.status != 0 ? Response.error(plan.status)
+                : router.route(new Request(exchange.getRequestMethod(), path, path,
+                        exchange.getRequestURI().getRawQuery(), exchange.getRequestHeaders()));
+        write(exchange, response, plan);
+    }
+
+    private static void write(HttpExchange exchange, Response response, Plan plan) throws IOException {
+        sleep(plan.slowHeadMs);
+        byte[] body = response.body().clone();
+        if (plan.corrupt && body.length > 0) body[0] ^= (byte) 0xff;
+        String accepted = exchange.getRequestHeaders().getFirst("Accept-Encoding");
+        if (plan.encoding != null && accepted != null && accepted.contains(plan.encoding)) {
+            body = encode(body, plan.encoding);
+            exchange.getResponseHeaders().set("Content-Encoding", plan.encoding);
+        }
+        response.headers().forEach((k, v) -> exchange.getResponseHeaders().set(k, v));
+        boolean head = exchange.getRequestMethod().equals("HEAD");
+        exchange.sendResponseHeaders(response.status(), head || body.length == 0 ? -1 : body.length);
+        if (head || body.length == 0) return;
+        OutputStream out = exchange.getResponseBody();
+        int half = body.length / 2;
+        if (plan.truncate) {
+            out.write(body, 0, half);
+            out.flush();
+            // Closing short of the announced length makes the server drop the connection.
+            throw new IOException("truncated on request");
+        }
+        if (plan.slowBodyMs > 0) {
+            out.write(body, 0, half);
+            out.flush();
+            sleep(plan.slowBodyMs);
+            out.write(body, half, body.length - half);
+        } else {
+            out.write(body);
+        }
+    }
+
+    private static byte[] encode(byte[] body, String encoding) throws IOException {
+        ByteArrayOutputStream bytes = new ByteArrayOutputStream();
+        try (OutputStream out = encoding.equals("gzip") ? new GZIPOutputStream(bytes) : new DeflaterOutputStream(bytes)) {
+            out.write(body);
+        }
+        return bytes.toByteArray();
+    }
+
+    private static void sleep(long ms) {
+        if (ms <= 0) return;
+        try {
+            Thread.sleep(ms);
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
+    }
+}

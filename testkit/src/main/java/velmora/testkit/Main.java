@@ -1,0 +1,38 @@
+package velmora.testkit;
+
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ServiceLoader;
+
+/**
+ * Starts the local world on its own: {@code java -jar velmora-testkit.jar [--port N] [--port-file F]}.
+ * Every {@link Service} found on the class path is mounted. Prints the base
+ * address, writes the port to the port file when asked, and serves until killed.
+ */
+public final class Main {
+    public static void main(String[] args) throws Exception {
+        int port = 0;
+        Path portFile = null;
+        for (int i = 0; i < args.length; i++) {
+            switch (args[i]) {
+                case "--port" -> port = Integer.parseInt(args[++i]);
+                case "--port-file" -> portFile = Path.of(args[++i]);
+                default -> {
+                    System.err.println("usage: testkit [--port N] [--port-file FILE]");
+                    System.exit(2);
+                }
+            }
+        }
+        World world = new World(port);
+        for (Service service : ServiceLoader.load(Service.class)) {
+            service.mountInto(world);
+        }
+        if (portFile != null) {
+            Path tmp = portFile.resolveSibling(portFile.getFileName() + ".tmp");
+            Files.writeString(tmp, Integer.toString(world.port()));
+            Files.move(tmp, portFile, java.nio.file.StandardCopyOption.ATOMIC_MOVE);
+        }
+        System.out.println(world.base());
+        Thread.currentThread().join();
+    }
+}

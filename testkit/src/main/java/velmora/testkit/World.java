@@ -1,0 +1,101 @@
+package velmora.testkit;
+
+import com.sun.net.httpserver.HttpExchange;
+import com.sun.net.httpserver.HttpHandler;
+import com.sun.net.httpserver.HttpServer;
+
+import java.io.IOException;
+import java.net.InetAddress;
+import java.net.InetSocketAddress;
+import java.net.URI;
+import java.util.Map;
+import java.util.concurrent.ConcurrentSkipListMap;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+
+/**
+ * The local world: one HTTP server on loopback that serves every service the
+ * product talks to. Services are mounted under path prefixes; any request may
+ * carry fault prefixes (see {@link Faults}) in front of the real path.
+ */
+public final class World implements AutoCloseable {
+    private final HttpServer server;
+    private final ExecutorService executor = Executors.newVirtualThreadPerTaskExecutor();
+    // Longest prefix first, so "/a/b/" wins over "/a/".
+    private final Map<String, Route> routes = new ConcurrentSkipListMap<>(
+            (a, b) -> a.length() != b.length() ? Integer.compare(b.length(), a.length()) : a.compareTo(b));
+
+    /** A service: answers one request whose path is relative to its mount prefix. */
+    @FunctionalInterface
+    public interface Route {
+        Response handle(Request request) throws IOException;
+    }
+
+    public World() throws IOException {
+        this(0);
+    }
+
+    public World(int port) throws IOException {
+        server = HttpServer.create(new InetSocketAddress(InetAddress.getLoopbackAddress(), port), 64);
+        server.setExecutor(executor);
+        server.createContext("/", this::dispatch);
+        server.start();
+    }
+
+    public int port() {
+        return server.getAddress().getPort();
+    }
+
+    /** Base address without a trailing slash, for example http://127.0.0.1:4711. */
+    public String base() {
+        return "http://127.0.0.1:" + port();
+    }
+
+    public URI uri(String path) {
+        return URI.create(base() + (path.startsWith("/") ? path : "/" + path));
+    }
+
+    /** Mounts a service under a prefix that starts and ends with "/". */
+    public World mount(String prefix, Route route) {
+        if (!prefix.startsWith("/") || !prefix.endsWith("/")) {
+            throw new IllegalArgumentException("prefix must start and end with /: " + prefix);
+        }
+        routes.put(prefix, route);
+        return this;
+    }
+
+    /** Serves fixed bytes at one exact path. */
+    public World file(String path, byte[] body, String contentType) {
+        int slash = path.lastIndexOf('/');
+        String dir = path.substring(0, slash + 1);
+        String name = path.substring(slash + 1);
+        Route previous = routes.get(dir);
+        routes.put(dir, request -> {
+            if (request.path().equals(name)) return Response.ok(body, contentType);
+            return previous != null ? previous.handle(request) : Response.notFound();
+        });
+        return this;
+    }
+
+    private void dispatch(HttpExchange exchange) throws IOException {
+        try (exchange) {
+            Faults.serve(exchange, this::route);
+        }
+    }
+
+    Response route(Request request) throws IOException {
+        String path = request.path();
+        for (Map.Entry<String, Route> e : routes.entrySet()) {
+            if (path.startsWith(e.getKey())) {
+                return e.getValue().handle(request.relativeTo(e.getKey()));
+            }
+        }
+        return Response.notFound();
+    }
+
+    @Override
+    public void close() {
+        server.stop(0);
+        executor.shutdownNow();
+    }
+}
