@@ -1,0 +1,51 @@
+package brenvo.util;
+
+import java.util.Optional;
+
+import mjson.Json;
+
+/** Strict and lenient readers of fields of a JSON object. */
+public final class JsonUtil {
+    private JsonUtil() {
+    }
+
+    /** A document lacks a required field or has a field of the wrong type. */
+    public static class JsonParseException extends RuntimeException {
+        public JsonParseException(String message) {
+            super(message);
+        }
+
+        public JsonParseException(String message, Throwable cause) {
+            super(message, cause);
+        }
+    }
+
+    /** The string at {@code key}; fails when it is missing or not a string (null included). */
+    public static String getStringOrFail(Json json, String key) {
+        if (!json.has(key)) {
+            throw new JsonParseException("No such key " + key);
+        }
+        Json value = json.at(key);
+        if (!value.isString()) {
+            throw new JsonParseException(key + " is not a string: " + value);
+        }
+        return value.asString();
+    }
+
+    /** The string at {@code key}, or empty when it is missing or not a string. */
+    public static Optional<String> getOptionalString(Json json, String key) {
+        Json value = json.at(key);
+        return value != null && value.isString() ? Optional.of(value.asString()) : Optional.empty();
+    }
+
+    /** The string at {@code key}, or "" when it is missing or not a string. */
+    public static String getStringOrEmpty(Json json, String key) {
+        return getOptionalString(json, key).orElse("");
+    }
+
+    /** The boolean at {@code key}, or false when it is missing or not a boolean. */
+    public static boolean getBooleanOrFalse(Json json, String key) {
+        Json value = json.at(key);
+        return value != null && value.isBoolean() && value.asBoolean();
+    }
+}
