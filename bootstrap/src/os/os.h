@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error.h"
+
+namespace velmora {
+
+// Which family of system the bootstrap runs on. The core uses it for the few
+// decisions that differ (path separators, where runtimes live, file names).
+enum class OsKind { windows, posix };
+
+// What a file-information query found.
+struct FileInfo {
+  bool is_directory = false;
+};
+
+// Outcome of a single-level directory creation that did not fail.
+enum class DirCreation { created, already_exists };
+
+// An environment variable as the core sees it: set (valid Unicode), unset, or
+// set to something that is not valid Unicode.
+struct EnvVar {
+  enum class State { set, not_found, not_unicode };
+  State state = State::not_found;
+  // set: the value; not_unicode: the raw value in quoted form (for messages).
+  std::string text;
+
+  bool is_set() const { return state == State::set; }
+  // Whether the variable exists at all, whatever its content.
+  bool present() const { return state != State::not_found; }
+  // "environment variable not found" / "environment variable was not valid unicode: ...".
+  std::string problem() const;
+};
+
+// A registry string read under HKEY_CURRENT_USER: the value, or the step that
+// failed with the system error text ("<message> (0x8007XXXX)").
+struct RegistryString {
+  enum class Failure { none, open_key, read_value };
+  Failure failure = Failure::none;
+  std::string value;       // when failure == none
+  std::string error_text;  // otherwise
+};
+
+// Local wall-clock time, for log lines.
+struct LocalTime {
+  int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+// A file opened for writing: created when missing, truncated when present,
+// shared for reading, writing and deletion, written without user-space buffering.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  // Writes every byte, resuming interrupted and partial writes. A write that
+  // makes no progress fails with "failed to write whole buffer".
+  virtual Status write_all(std::string_view bytes) = 0;
+};
+
+// The one operating-system interface of the bootstrap. The portable core calls
+// nothing else; os_win32.cc and os_posix.cc are the real implementations and
+// tests use a fake. Paths and texts are UTF-8; the Windows layer converts.
+// Operating-system failures come back as Error::os(system text, code).
+class Os {
+ public:
+  virtual ~Os() = default;
+
+  virtual OsKind kind() const = 0;
+
+  // --- Paths and files ---------------------------------------------------
+  // The current user's temporary directory, made absolute.
+  virtual Result<std::string> temp_dir() = 0;
+  // Single-level create: the parent must exist.
+  virtual Result<DirCreation> create_dir(std::string_view path) = 0;
+  // Creates the directory and every missing ancestor; an existing directory is fine.
+  virtual Status create_dir_all(std::string_view path) = 0;
+  // Removes the directory and everything in it.
+  virtual Status remove_dir_all(std::string_view path) = 0;
+  // File information, following links.
+  virtual Result<FileInfo> file_info(std::string_view path) = 0;
+  virtual Result<std::unique_ptr<OutputFile>> open_for_write(std::string_view path) = 0;
+  // Marks a file executable for its owner, group and others; nothing on Windows.
+  virtual Status set_executable(std::string_view path) = 0;
+
+  // --- Environment and registry -------------------------------------------
+  virtual EnvVar env_var(std::string_view name) = 0;
+  virtual RegistryString read_user_registry_string(std::string_view key_path,
+                                                   std::string_view value_name) = 0;
+
+  // --- Processes -----------------------------------------------------------
+  // Starts `program` with `args` (inherited environment, current directory and
+  // standard handles), waits without a time limit and returns the exit code.
+  // A bare program name is searched for on the system's program path.
+  virtual Result<std::uint32_t> run_and_wait(std::string_view program,
+                                             const std::vector<std::string>& args) = 0;
+
+  // --- Console, user, clock, randomness ---------------------------------
+  // Writes ignore failures: a graphical program usually has no console.
+  virtual void write_stdout(std::string_view text) = 0;
+  virtual void write_stderr(std::string_view text) = 0;
+  virtual bool stdout_is_terminal() = 0;
+  // The failure box: no owner, OK button, warning icon. POSIX prints the text
+  // on standard error.
+  virtual void show_warning_box(std::string_view text, std::string_view caption) = 0;
+  virtual LocalTime local_time() = 0;
+  virtual std::uint32_t random_u32() = 0;
+
+  // --- Helpers built on the above ------------------------------------------
+  bool is_separator(char c) const { return c == '/' || (kind() == OsKind::windows && c == '\\'); }
+  char separator() const { return kind() == OsKind::windows ? '\\' : '/'; }
+  // Appends `component` with one separator; none is added when `left`
+  // already ends with one. Builds text only; nothing is checked on disk.
+  std::string join(std::string_view left, std::string_view component) const;
+  // Creates (truncating) the file and writes all of `bytes` to it.
+  Status write_file(std::string_view path, std::string_view bytes);
+};
+
+}  // namespace velmora
