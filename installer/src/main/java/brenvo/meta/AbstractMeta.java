@@ -1,0 +1,100 @@
+package brenvo.meta;
+
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
+
+import java.io.IOException;
+import java.net.URI;
+import java.net.http.HttpClient;
+import java.net.http.HttpRequest;
+import java.net.http.HttpResponse;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.CompletionException;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.Executor;
+import java.util.function.Function;
+
+/**
+ * A service reached at one or more base addresses, tried in order: the first
+ * answer with status 200 wins, and when all fail the last failure is passed on.
+ */
+public abstract class AbstractMeta {
+    private static final Logger LOGGER = LoggerFactory.getLogger(AbstractMeta.class);
+
+    protected final HttpClient httpClient;
+    protected final List<String> metaServers;
+    protected final Executor executor;
+
+    protected AbstractMeta(HttpClient httpClient, List<String> metaServers, Executor executor) {
+        this.httpClient = httpClient;
+        this.metaServers = metaServers.stream().map(AbstractMeta::withSlash).toList();
+        this.executor = executor;
+    }
+
+    static String withSlash(String base) {
+        return base.endsWith("/") ? base : base + "/";
+    }
+
+    public List<String> metaServers() {
+        return metaServers;
+    }
+
+    protected CompletableFuture<String> fetchString(Function<String, String> addressRule) {
+        return fetch(addressRule, HttpResponse.BodyHandlers.ofString());
+    }
+
+    protected CompletableFuture<byte[]> fetchBytes(Function<String, String> addressRule) {
+        return fetch(addressRule, HttpResponse.BodyHandlers.ofByteArray());
+    }
+
+    private <T> CompletableFuture<T> fetch(Function<String, String> addressRule, HttpResponse.BodyHandler<T> body) {
+        // Every address is built before anything is sent, so a bad one fails the call at once.
+        List<URI> addresses = new ArrayList<>();
+        try {
+            for (String server : metaServers) {
+                addresses.add(new URI(addressRule.apply(server)));
+            }
+        } catch (Exception e) {
+            return CompletableFuture.failedFuture(e);
+        }
+        return attempt(addresses, 0, body);
+    }
+
+    private <T> CompletableFuture<T> attempt(List<URI> addresses, int index, HttpResponse.BodyHandler<T> body) {
+        URI address = addresses.get(index);
+        return send(address, body).handle((result, failure) -> {
+            if (failure == null) {
+                return CompletableFuture.completedFuture(result);
+            }
+            Throwable cause = unwrap(failure);
+            if (index + 1 >= addresses.size()) {
+                return CompletableFuture.<T>failedFuture(cause);
+            }
+            LOGGER.error("HTTP request failed", cause);
+            return attempt(addresses, index + 1, body);
+        }).thenCompose(Function.identity());
+    }
+
+    private <T> CompletableFuture<T> send(URI address, HttpResponse.BodyHandler<T> body) {
+        LOGGER.info("Sending HTTP request to {} ", address);
+        HttpRequest request = HttpRequest.newBuilder(address).GET().build();
+        return httpClient.sendAsync(request, body).thenApplyAsync(response -> {
+            LOGGER.info("Got response from {} (status {}) ", address, response.statusCode());
+            if (response.statusCode() != 200) {
+                throw new CompletionException(
+                        new IOException("HTTP status " + response.statusCode() + " for URL " + address));
+            }
+            return response.body();
+        }, executor);
+    }
+
+    static Throwable unwrap(Throwable failure) {
+        while ((failure instanceof CompletionException || failure instanceof ExecutionException)
+                && failure.getCause() != null) {
+            failure = failure.getCause();
+        }
+        return failure;
+    }
+}

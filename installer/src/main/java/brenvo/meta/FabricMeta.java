@@ -1,0 +1,25 @@
+package brenvo.meta;
+
+import mjson.Json;
+
+import java.net.http.HttpClient;
+import java.util.List;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.Executor;
+
+/** The loader's metadata service, reached through its mirrors in turn. */
+public final class FabricMeta extends AbstractMeta {
+    public FabricMeta(HttpClient httpClient, List<String> mirrors, Executor executor) {
+        super(httpClient, mirrors, executor);
+    }
+
+    public FabricMeta(ServiceSettings settings, Executor executor) {
+        this(MetaHttpClient.create(settings.productUrl(), executor), settings.fabricMetaServers(), executor);
+    }
+
+    /** The loader's launch profile (a version document) for a game version and a loader version. */
+    public CompletableFuture<Json> getProfile(String mcVersion, String loaderVersion) {
+        return fetchString(base -> base + "v2/versions/loader/" + mcVersion + "/" + loaderVersion + "/profile/json")
+                .thenApplyAsync(Json::read, executor);
+    }
+}

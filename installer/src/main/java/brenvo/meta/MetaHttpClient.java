@@ -1,0 +1,31 @@
+package brenvo.meta;
+
+import com.github.mizosoft.methanol.Methanol;
+
+import java.net.http.HttpClient;
+import java.util.concurrent.Executor;
+
+/** The HTTP client settings shared by every metadata service. */
+public final class MetaHttpClient {
+    private MetaHttpClient() {
+    }
+
+    public static String userAgent(String productUrl) {
+        return "Velmora Brenvo (" + productUrl + ")";
+    }
+
+    /**
+     * Follows redirects (never from https to http), names the product in the user agent,
+     * asks for JSON on every request, offers and undoes gzip and deflate, and runs on
+     * {@code executor}. No time-outs: a slow service is waited for.
+     */
+    public static HttpClient create(String productUrl, Executor executor) {
+        return Methanol.newBuilder()
+                .userAgent(userAgent(productUrl))
+                .defaultHeader("Accept", "application/json")
+                .autoAcceptEncoding(true)
+                .followRedirects(HttpClient.Redirect.NORMAL)
+                .executor(executor)
+                .build();
+    }
+}

@@ -1,0 +1,71 @@
+package brenvo.meta;
+
+import brenvo.model.AgentConfig;
+
+import java.util.Arrays;
+import java.util.List;
+import java.util.Optional;
+import java.util.Properties;
+
+/**
+ * Where the metadata services live. Each address has a built-in default and a
+ * system property that replaces it, so tests and deployments can point the
+ * installer at other hosts without rebuilding:
+ *
+ * <pre>
+ *   brenvo.fabricMetaUrls   comma-separated loader metadata mirrors, tried in order
+ *   brenvo.prismMetaUrl     Prism metadata service
+ *   brenvo.productUrl       the product's web address, named in the user agent
+ *   brenvo.updateUrl        update service; replaces the preset configuration's updateUriPrefix
+ * </pre>
+ */
+public record ServiceSettings(List<String> fabricMetaServers, String prismMetaServer, String productUrl,
+                              Optional<String> updateUriOverride) {
+    public static final String FABRIC_PROPERTY = "brenvo.fabricMetaUrls";
+    public static final String PRISM_PROPERTY = "brenvo.prismMetaUrl";
+    public static final String PRODUCT_PROPERTY = "brenvo.productUrl";
+    public static final String UPDATE_PROPERTY = "brenvo.updateUrl";
+
+    public static final List<String> DEFAULT_FABRIC_META_SERVERS =
+            List.of("https://meta.fabricmc.net/", "https://meta2.fabricmc.net/", "https://meta3.fabricmc.net/");
+    public static final String DEFAULT_PRISM_META_SERVER = "https://meta.prismlauncher.org/v1/";
+    public static final String DEFAULT_PRODUCT_URL = "https://velmora.example/";
+
+    public ServiceSettings {
+        fabricMetaServers = List.copyOf(fabricMetaServers);
+        if (fabricMetaServers.isEmpty()) {
+            throw new IllegalArgumentException("At least one loader metadata mirror is needed");
+        }
+    }
+
+    public static ServiceSettings defaults() {
+        return from(new Properties());
+    }
+
+    /** The settings of this process: defaults replaced by the system properties that are set. */
+    public static ServiceSettings fromSystemProperties() {
+        return from(System.getProperties());
+    }
+
+    public static ServiceSettings from(Properties properties) {
+        List<String> fabric = property(properties, FABRIC_PROPERTY)
+                .map(value -> Arrays.stream(value.split(",")).map(String::trim).filter(s -> !s.isEmpty()).toList())
+                .filter(list -> !list.isEmpty())
+                .orElse(DEFAULT_FABRIC_META_SERVERS);
+        return new ServiceSettings(fabric,
+                property(properties, PRISM_PROPERTY).orElse(DEFAULT_PRISM_META_SERVER),
+                property(properties, PRODUCT_PROPERTY).orElse(DEFAULT_PRODUCT_URL),
+                property(properties, UPDATE_PROPERTY));
+    }
+
+    /** The preset configuration with the update service address replaced when the property asks for it. */
+    public AgentConfig applyTo(AgentConfig preset) {
+        return updateUriOverride.map(uri -> preset.withSubchannel(preset.subchannelName(),
+                        preset.subchannelInfo().withUpdateUriPrefix(uri)))
+                .orElse(preset);
+    }
+
+    private static Optional<String> property(Properties properties, String name) {
+        return Optional.ofNullable(properties.getProperty(name)).map(String::trim).filter(s -> !s.isEmpty());
+    }
+}

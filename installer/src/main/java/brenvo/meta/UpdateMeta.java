@@ -1,0 +1,156 @@
+package brenvo.meta;
+
+import brenvo.model.BrenvoDownloadInfo;
+import brenvo.model.SubchannelInfo;
+import brenvo.util.DownloadUtil;
+import brenvo.util.SelfJarUtil;
+import brenvo.util.ShaUtils;
+import brenvo.util.SystemProperties;
+import brenvo.util.Verifier;
+import mjson.Json;
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
+
+import java.io.IOException;
+import java.net.http.HttpClient;
+import java.nio.file.Path;
+import java.util.List;
+import java.util.Optional;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.CompletionException;
+import java.util.concurrent.Executor;
+
+/**
+ * The maker's update service at one base address: the newest subchannel, signed
+ * subchannel descriptions, and the newest agent archive.
+ */
+public final class UpdateMeta extends AbstractMeta {
+    private static final Logger LOGGER = LoggerFactory.getLogger(UpdateMeta.class);
+    static final String AGENT_FILE_NAME = "updated_brenvo_agent.jar";
+
+    /** Locates the installer archive that is running. */
+    @FunctionalInterface
+    public interface SelfArchive {
+        Path locate() throws SelfJarUtil.CannotAccessJarException;
+    }
+
+    /** Stores downloaded bytes under a file name and answers where. */
+    @FunctionalInterface
+    public interface ArchiveWriter {
+        Path write(byte[] bytes, String name) throws IOException;
+    }
+
+    /** What the process's system properties and utilities decide, injectable for tests. */
+    public record Options(Optional<String> latestSubchannelOverride, boolean dontDownloadAgent,
+                          SelfArchive selfArchive, ArchiveWriter archiveWriter) {
+        public static Options fromSystemProperties() {
+            return new Options(SystemProperties.LATEST_SUBCHANNEL_OVERRIDE, SystemProperties.DONT_DOWNLOAD_AGENT,
+                    SelfJarUtil::getThisJarPath, DownloadUtil::writeBytes);
+        }
+    }
+
+    private final Options options;
+
+    public UpdateMeta(HttpClient httpClient, String updateUriPrefix, Executor executor, Options options) {
+        super(httpClient, List.of(updateUriPrefix), executor);
+        this.options = options;
+    }
+
+    public UpdateMeta(String updateUriPrefix, ServiceSettings settings, Executor executor) {
+        this(MetaHttpClient.create(settings.productUrl(), executor), updateUriPrefix, executor,
+                Options.fromSystemProperties());
+    }
+
+    /** The newest subchannel's name; the override property, when set, answers without asking the service. */
+    public CompletableFuture<String> getLatestSubchannel() {
+        if (options.latestSubchannelOverride().isPresent()) {
+            return CompletableFuture.completedFuture(options.latestSubchannelOverride().get().strip());
+        }
+        return fetchString(base -> base + "latest_subchannel").thenApply(String::strip);
+    }
+
+    public CompletableFuture<SubchannelInfo> getSubchannelInfo(String subchannel, Optional<Verifier> verifier) {
+        return getSigned("subchannel/" + subchannel + "/info.json", verifier, "Invalidly-signed subchannel info")
+                .thenApplyAsync(text -> SubchannelInfo.parseJson(Json.read(text)), executor);
+    }
+
+    public CompletableFuture<BrenvoDownloadInfo> getBrenvoDownloadInfo(Optional<Verifier> verifier) {
+        return getSigned("latest_brenvo.json", verifier, "Invalidly-signed latest_brenvo.json")
+                .thenApplyAsync(text -> BrenvoDownloadInfo.parseJson(Json.read(text)), executor);
+    }
+
+    /**
+     * A document whose signature, when a verifier is given, is fetched from
+     * {@code <path>.sig} and checked over the document's UTF-8 bytes.
+     */
+    private CompletableFuture<String> getSigned(String path, Optional<Verifier> verifier, String invalidMessage) {
+        CompletableFuture<String> document = fetchString(base -> base + path);
+        if (verifier.isEmpty()) {
+            return document;
+        }
+        return document.thenCompose(text -> fetchBytes(base -> base + path + ".sig")
+                .thenApplyAsync(signature -> {
+                    if (!verifier.get().verify(text, signature)) {
+                        throw new SecurityException(invalidMessage);
+                    }
+                    return text;
+                }, executor));
+    }
+
+    /**
+     * An agent archive that is the newest build: the running archive when its digest
+     * is the one the service names, else a download checked against that digest.
+     * The archive runs inside the game, so a descriptor without a digest is refused
+     * rather than downloaded unchecked.
+     */
+    public CompletableFuture<Path> downloadAgent(Optional<Verifier> verifier) {
+        if (options.dontDownloadAgent()) {
+            return CompletableFuture.supplyAsync(this::locateSelf, executor);
+        }
+        return getBrenvoDownloadInfo(verifier).thenComposeAsync(info -> {
+            if (info.sha256().isEmpty()) {
+                throw new CompletionException(new IOException("The update service names no SHA-256 for the agent "
+                        + "archive " + info.path() + "; refusing to download it unchecked"));
+            }
+            Optional<Path> self = selfIfNewest(info);
+            if (self.isPresent()) {
+                return CompletableFuture.completedFuture(self.get());
+            }
+            return fetchBytes(base -> base + info.path()).thenApplyAsync(bytes -> save(bytes, info), executor);
+        }, executor);
+    }
+
+    private Optional<Path> selfIfNewest(BrenvoDownloadInfo info) {
+        try {
+            Path self = options.selfArchive().locate();
+            if (ShaUtils.computeSha256(self).equals(info.sha256())) {
+                LOGGER.info("We have the latest brenvo jar, no need to download it");
+                return Optional.of(self);
+            }
+        } catch (SelfJarUtil.CannotAccessJarException | IOException e) {
+            LOGGER.info("Couldn't use self jar, going to download brenvo", e);
+        }
+        return Optional.empty();
+    }
+
+    private Path save(byte[] bytes, BrenvoDownloadInfo info) {
+        String actual = ShaUtils.computeSha256(bytes);
+        if (!actual.equals(info.sha256())) {
+            throw new CompletionException(new IOException("SHA-256 of the downloaded agent archive is " + actual
+                    + " but the update service names " + info.sha256()));
+        }
+        try {
+            return options.archiveWriter().write(bytes, AGENT_FILE_NAME);
+        } catch (IOException e) {
+            throw new CompletionException(new IOException("Failed to save downloaded brenvo agent", e));
+        }
+    }
+
+    private Path locateSelf() {
+        try {
+            return options.selfArchive().locate();
+        } catch (SelfJarUtil.CannotAccessJarException e) {
+            throw new CompletionException(e);
+        }
+    }
+}

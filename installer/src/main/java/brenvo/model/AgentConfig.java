@@ -1,0 +1,81 @@
+package brenvo.model;
+
+import brenvo.util.JsonUtil;
+import mjson.Json;
+
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Path;
+import java.util.Base64;
+import java.util.Optional;
+
+/**
+ * The settings of one installation: carried into the launcher files and handed
+ * between processes as Base64 of its compact JSON form.
+ *
+ * @param installName the profile key, directory and instance name
+ * @param workingDir  where the pack updater runs; set for Prism instances only
+ */
+public record AgentConfig(String installName, Optional<String> installDisplayName, String subchannelName,
+                          SubchannelInfo subchannelInfo, Optional<String> workingDir) {
+
+    /** Reads the flat JSON form. */
+    public static AgentConfig parseJson(Json json) {
+        return new AgentConfig(
+                JsonUtil.getStringOrFail(json, "installName"),
+                JsonUtil.getOptionalString(json, "installDisplayName"),
+                JsonUtil.getStringOrFail(json, "subchannel"),
+                SubchannelInfo.parseJson(json),
+                JsonUtil.getOptionalString(json, "workingDir"));
+    }
+
+    /** Reads the encoded form made by {@link #toBase64()}. */
+    public static AgentConfig parseB64(String text) {
+        byte[] bytes;
+        try {
+            bytes = Base64.getDecoder().decode(text);
+        } catch (IllegalArgumentException e) {
+            throw new JsonUtil.JsonParseException("Could not parse encoded config", e);
+        }
+        Json json;
+        try {
+            json = Json.read(new String(bytes, StandardCharsets.UTF_8));
+        } catch (RuntimeException e) {
+            throw new JsonUtil.JsonParseException("Could not parse config", e);
+        }
+        if (!json.isObject()) {
+            throw new JsonUtil.JsonParseException("Could not parse config",
+                    new IllegalArgumentException("not a JSON object: " + json));
+        }
+        return parseJson(json);
+    }
+
+    public Json toJson() {
+        Json json = Json.object();
+        json.set("installName", installName);
+        installDisplayName.ifPresent(name -> json.set("installDisplayName", name));
+        json.set("subchannel", subchannelName);
+        subchannelInfo.writeTo(json);
+        workingDir.ifPresent(dir -> json.set("workingDir", dir));
+        return json;
+    }
+
+    /** Standard Base64, with padding, of the UTF-8 bytes of the compact JSON text. */
+    public String toBase64() {
+        return Base64.getEncoder().encodeToString(toJson().toString().getBytes(StandardCharsets.UTF_8));
+    }
+
+    public AgentConfig withInstallName(String installName, String installDisplayName) {
+        return new AgentConfig(installName, Optional.of(installDisplayName), subchannelName, subchannelInfo,
+                workingDir);
+    }
+
+    public AgentConfig withWorkingDir(Path path) {
+        return new AgentConfig(installName, installDisplayName, subchannelName, subchannelInfo,
+                Optional.of(path.toString()));
+    }
+
+    /** The same installation moved to another subchannel; names and working directory are kept. */
+    public AgentConfig withSubchannel(String subchannelName, SubchannelInfo subchannelInfo) {
+        return new AgentConfig(installName, installDisplayName, subchannelName, subchannelInfo, workingDir);
+    }
+}

@@ -1,0 +1,62 @@
+package net.fabricmc.installer.launcher;
+
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
+
+import java.io.IOException;
+import java.io.InputStream;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+import java.util.Optional;
+
+/**
+ * Loads one native library carried in the archive: copied to a temporary file
+ * first, because a library inside an archive cannot be loaded, and loaded at
+ * most once per process.
+ */
+final class NativeLibraryLoader {
+    private static final Logger LOGGER = LoggerFactory.getLogger(NativesHelper.class);
+    static final String TEMP_PREFIX = "fabric-installer-native";
+
+    private final Optional<String> resource;
+    private final ClassLoader classLoader;
+    // Unguarded: the test runs from one installation job at a time.
+    private volatile boolean loaded;
+
+    NativeLibraryLoader(Optional<String> resource, ClassLoader classLoader) {
+        this.resource = resource;
+        this.classLoader = classLoader;
+    }
+
+    /** True when the library is loaded; false when there is none for this platform or loading failed. */
+    boolean loadSafely() {
+        if (resource.isEmpty()) {
+            return false;
+        }
+        if (loaded) {
+            return true;
+        }
+        try {
+            System.load(copyToTemp(resource.get()).toAbsolutePath().toString());
+            loaded = true;
+            return true;
+        } catch (Exception | LinkageError e) {
+            LOGGER.error("Failed to load natives", e);
+            return false;
+        }
+    }
+
+    Path copyToTemp(String name) throws IOException {
+        try (InputStream in = classLoader.getResourceAsStream(name)) {
+            if (in == null) {
+                throw new IOException("Could not load: " + name);
+            }
+            String suffix = name.substring(name.lastIndexOf('.'));
+            Path copy = Files.createTempFile(TEMP_PREFIX, suffix);
+            copy.toFile().deleteOnExit();
+            Files.copy(in, copy, StandardCopyOption.REPLACE_EXISTING);
+            return copy;
+        }
+    }
+}
