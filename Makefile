@@ -16,6 +16,7 @@ checker: setup
 	scripts/build-checker.sh
 
 installer: setup
+	$(ENV); scripts/build-installer-parts.sh
 	$(ENV); mvn -q -B -DskipTests install
 	cp installer/target/installer.jar $(DIST)/installer.jar
 
@@ -24,6 +25,7 @@ bootstrap: checker installer
 
 dist: bootstrap
 	@ls -l $(DIST)
+	@echo "!!! $$(cat build/installer-parts/carried.txt)"
 
 run: dist
 	scripts/run.sh

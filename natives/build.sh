@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the launcher-open JNI libraries into <out>/natives/:
+#   windows-x64.dll and windows-Win32.dll with mingw-w64,
+#   windows-ARM64.dll with clang and lld (no C runtime; import library from a .def),
+#   macos-x86_64_arm64.dylib only on a macOS host.
+# None of the Windows libraries links a C runtime: the DLLs import only kernel32.
+set -euo pipefail
+src=$(cd "$(dirname "$0")" && pwd)
+out=${1:?usage: natives/build.sh <out dir>}/natives
+work=$(dirname "$out")/natives-obj
+mkdir -p "$out" "$work"
+jdk_include=${JAVA_HOME:?JAVA_HOME must name a JDK}/include
+name=Java_net_fabricmc_installer_launcher_MojangLauncherHelper_isMojangLauncherOpen
+cflags=(-Os -Wall -Wextra -Werror -I "$src/include/win32" -I "$jdk_include")
+
+# Reproducible output: no link timestamps, stripped.
+x86_64-w64-mingw32-gcc "${cflags[@]}" -shared -nostdlib -Wl,-e,DllEntry -Wl,--no-insert-timestamp -s \
+  -o "$out/windows-x64.dll" "$src/windows/launcher_open.c" -lkernel32
+
+# 32-bit runtimes look the method up as _<name>@8, which only a .def can export.
+printf 'EXPORTS\n    _%s@8 = %s@8\n' "$name" "$name" > "$work/win32.def"
+i686-w64-mingw32-gcc "${cflags[@]}" -DEXPORT_BY_DEF -shared -nostdlib -Wl,-e,_DllEntry@12 -Wl,--no-insert-timestamp -s \
+  -o "$out/windows-Win32.dll" "$src/windows/launcher_open.c" "$work/win32.def" -lkernel32
+
+if command -v clang >/dev/null && command -v lld-link >/dev/null && command -v llvm-dlltool >/dev/null; then
+  llvm-dlltool -m arm64 -d "$src/windows/kernel32-arm64.def" -l "$work/libkernel32-arm64.a"
+  clang --target=aarch64-w64-mingw32 "${cflags[@]}" -isystem /usr/share/mingw-w64/include \
+    -c -o "$work/launcher_open-arm64.o" "$src/windows/launcher_open.c"
+  lld-link /nologo /dll /machine:arm64 /entry:DllEntry /nodefaultlib /Brepro \
+    /out:"$out/windows-ARM64.dll" "$work/launcher_open-arm64.o" "$work/libkernel32-arm64.a"
+  rm -f "$out/windows-ARM64.lib"
+else
+  echo "natives: clang, lld-link or llvm-dlltool missing; windows-ARM64.dll left out" >&2
+  rm -f "$out/windows-ARM64.dll"
+fi
+
+if [ "$(uname -s)" = Darwin ]; then
+  clang -arch x86_64 -arch arm64 -mmacosx-version-min=10.13 -O2 -fobjc-arc -dynamiclib \
+    -I "$jdk_include" -I "$jdk_include/darwin" -framework AppKit \
+    -exported_symbols_list "$src/macos/exports.txt" \
+    -o "$out/macos-x86_64_arm64.dylib" "$src/macos/launcher_open.m"
+else
+  echo "natives: macos-x86_64_arm64.dylib is built only on a macOS host; left out" >&2
+fi
