@@ -10,3 +10,8 @@ function(velmora_add_test_support)
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL velmora_add_test_support)
+
+if(WIN32)
+  # Random names come from the system's generator.
+  target_link_libraries(velmora PUBLIC bcrypt)
+endif()
