@@ -1,0 +1,17 @@
+package brenvo.meta;
+
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.ExecutionException;
+
+import static org.junit.jupiter.api.Assertions.assertThrows;
+
+final class Futures {
+    private Futures() {
+    }
+
+    /** The failure a future completed with, unwrapped from the completion wrappers. */
+    static Throwable failureOf(CompletableFuture<?> future) {
+        ExecutionException e = assertThrows(ExecutionException.class, future::get);
+        return AbstractMeta.unwrap(e);
+    }
+}

@@ -1,0 +1,124 @@
+package brenvo.meta;
+
+import brenvo.model.PrismMetaInfo.Component;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Test;
+import velmora.testkit.World;
+import velmora.testkit.prism.PrismMetaService;
+
+import java.io.IOException;
+import java.util.List;
+import java.util.Map;
+import java.util.Optional;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static velmora.testkit.prism.PrismPackages.document;
+import static velmora.testkit.prism.PrismPackages.requires;
+import static velmora.testkit.prism.PrismPackages.suggests;
+import static velmora.testkit.prism.PrismPackages.version;
+
+class PrismMetaTest {
+    private static World world;
+    private static ExecutorService executor;
+    private PrismMetaService service;
+
+    @BeforeAll
+    static void startWorld() throws IOException {
+        world = new World();
+        executor = Executors.newVirtualThreadPerTaskExecutor();
+    }
+
+    @AfterAll
+    static void stopWorld() {
+        world.close();
+        executor.close();
+    }
+
+    @BeforeEach
+    void mountFreshService() {
+        service = new PrismMetaService();
+        service.mountInto(world);
+    }
+
+    private PrismMeta meta(String... servers) {
+        return new PrismMeta(MetaHttpClient.create("https://velmora.example/", executor), List.of(servers), executor);
+    }
+
+    /** Each component as "uid@version". */
+    private static List<String> listing(List<Component> components) {
+        return components.stream().map(c -> c.uid() + "@" + c.version().orElse("-")).toList();
+    }
+
+    @Test
+    void loaderInstanceComponentsComeDepthFirstWithDefaults() throws Exception {
+        List<Component> components = meta(service.base())
+                .getComponents("net.fabricmc.fabric-loader", Optional.of("0.17.2"), Map.of("net.minecraft", "1.21.7"))
+                .get();
+        // The intermediary's exact-version key is not read: the game version comes from the defaults,
+        // and the game's own suggestion picks the LWJGL version.
+        assertEquals(List.of("net.fabricmc.fabric-loader@0.17.2", "net.fabricmc.intermediary@1.21.8",
+                "net.minecraft@1.21.7", "org.lwjgl3@3.3.3"), listing(components));
+        assertEquals(List.of(false, true, false, true), components.stream().map(Component::isVolatile).toList());
+        assertEquals("Fabric Loader", components.get(0).name());
+    }
+
+    @Test
+    void aSharedRequirementIsListedAfterEachRequirerAndFetchedForEach() throws Exception {
+        service.put("a", document("a", "A", version("1", requires("b"), requires("c"))))
+                .put("b", document("b", "B", version("1", requires("d"))))
+                .put("c", document("c", "C", version("1", requires("d"))))
+                .put("d", document("d", "D", version("2"), version("1")));
+        List<Component> components = meta(service.base()).getComponents("a", Optional.empty(), Map.of()).get();
+        assertEquals(List.of("a@1", "b@1", "d@2", "c@1", "d@2"), listing(components));
+        assertEquals(2, service.requests().stream().filter("d"::equals).count());
+    }
+
+    @Test
+    void aSuggestedVersionWinsOverTheDefaultsWhichServeOnlyTheRest() throws Exception {
+        service.put("a", document("a", "A", version("1", suggests("b", "2"), requires("c"))))
+                .put("b", document("b", "B", version("3"), version("2"), version("1")))
+                .put("c", document("c", "C", version("3"), version("2"), version("1")));
+        List<Component> components = meta(service.base())
+                .getComponents("a", Optional.empty(), Map.of("b", "1", "c", "1")).get();
+        assertEquals(List.of("a@1", "b@2", "c@1"), listing(components));
+    }
+
+    @Test
+    void aRequirementCycleFailsNamingTheChain() {
+        service.put("a", document("a", "A", version("1", requires("b"))))
+                .put("b", document("b", "B", version("1", requires("c"))))
+                .put("c", document("c", "C", version("1", requires("a"))));
+        Throwable failure = Futures.failureOf(meta(service.base()).getComponents("a", Optional.empty(), Map.of()));
+        assertEquals("Prism metadata requirements form a cycle: a -> b -> c -> a", failure.getMessage());
+    }
+
+    @Test
+    void anUnknownVersionFailsTheWholeCall() {
+        Throwable failure = Futures.failureOf(meta(service.base())
+                .getComponents("net.fabricmc.fabric-loader", Optional.of("0.17.2"), Map.of("net.minecraft", "9.9")));
+        assertEquals("Could not find info for version 9.9 of net.minecraft", failure.getMessage());
+    }
+
+    @Test
+    void aPackageWithoutVersionsFails() {
+        service.put("a", "{\"uid\":\"a\",\"name\":\"A\"}");
+        Throwable failure = Futures.failureOf(meta(service.base()).getComponents("a", Optional.empty(), Map.of()));
+        assertTrue(failure.getMessage().contains("versions"), failure.getMessage());
+    }
+
+    @Test
+    void theOverrideAddressIsTriedBeforeTheService() throws Exception {
+        ServiceSettings settings = new ServiceSettings(List.of("http://127.0.0.1:1/"), service.base(),
+                "https://velmora.example/", Optional.empty());
+        String failingOverride = world.base() + "/_status/503" + PrismMetaService.PREFIX;
+        PrismMeta meta = new PrismMeta(Optional.of(failingOverride), settings, executor);
+        assertEquals(List.of(failingOverride, service.base()), meta.metaServers());
+        assertFalse(meta.getComponents("org.lwjgl3", Optional.empty(), Map.of()).get().isEmpty());
+    }
+}
