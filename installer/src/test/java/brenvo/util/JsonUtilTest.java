@@ -1,0 +1,49 @@
+package brenvo.util;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+
+import java.util.Optional;
+
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.CsvSource;
+
+import mjson.Json;
+
+class JsonUtilTest {
+    static final Json DOC = Json.read("""
+            {"a": 1, "s": "text", "n": null, "t": true, "f": false, "volatile": "true", "o": {"x": [1, "y"]}}""");
+
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+        "a | a is not a string: 1",
+        "b | No such key b",
+        "n | n is not a string: null",
+        "t | t is not a string: true",
+        "o | o is not a string: {\"x\":[1,\"y\"]}",
+    })
+    void strictReaderNamesTheProblem(String key, String message) {
+        var e = assertThrows(JsonUtil.JsonParseException.class, () -> JsonUtil.getStringOrFail(DOC, key));
+        assertEquals(message, e.getMessage());
+    }
+
+    /** Lenient readers: (key, optional string, string or empty, boolean or false); "-" stands for none. */
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+        "s        | text | text | false",
+        "a        | -    | ''   | false",
+        "missing  | -    | ''   | false",
+        "n        | -    | ''   | false",
+        "t        | -    | ''   | true",
+        "f        | -    | ''   | false",
+        "volatile | true | true | false",
+    })
+    void lenientReaders(String key, String optional, String orEmpty, boolean bool) {
+        assertEquals("-".equals(optional) ? Optional.empty() : Optional.of(optional), JsonUtil.getOptionalString(DOC, key));
+        assertEquals(orEmpty, JsonUtil.getStringOrEmpty(DOC, key));
+        assertEquals(bool, JsonUtil.getBooleanOrFalse(DOC, key));
+        if (!"-".equals(optional)) {
+            assertEquals(optional, JsonUtil.getStringOrFail(DOC, key));
+        }
+    }
+}
