@@ -5,7 +5,7 @@ SHELL := /bin/bash
 ENV := source scripts/env.sh
 DIST := build/dist
 
-.PHONY: all setup dist checker installer bootstrap run test test-java test-native test-wine bench fuzz clean
+.PHONY: all setup dist checker installer bootstrap run test test-java test-native test-wine bench fuzz clean world
 
 all: dist
 
@@ -38,6 +38,13 @@ bench: dist
 
 fuzz: setup
 	scripts/fuzz.sh
+
+# The local world on its own, on loopback until interrupted: `make world WORLD_ARGS="--port 8080"`.
+# The update service offers build/dist/installer.jar as the agent archive when it exists.
+world: setup
+	$(ENV); mvn -q -B -DskipTests -pl testkit package
+	$(ENV); java $(if $(wildcard $(DIST)/installer.jar),-Dvelmora.testkit.agentJar=$(DIST)/installer.jar) \
+	  -cp testkit/target/classes velmora.testkit.Main $(WORLD_ARGS)
 
 clean:
 	rm -rf build installer/target testkit/target
