@@ -64,7 +64,7 @@ public abstract class AbstractMeta {
 
     private <T> CompletableFuture<T> attempt(List<URI> addresses, int index, HttpResponse.BodyHandler<T> body) {
         URI address = addresses.get(index);
-        return send(address, body).handle((result, failure) -> {
+        return send(address, body).handleAsync((result, failure) -> {
             if (failure == null) {
                 return CompletableFuture.completedFuture(result);
             }
@@ -74,7 +74,7 @@ public abstract class AbstractMeta {
             }
             LOGGER.error("HTTP request failed", cause);
             return attempt(addresses, index + 1, body);
-        }).thenCompose(Function.identity());
+        }, executor).thenCompose(Function.identity());
     }
 
     private <T> CompletableFuture<T> send(URI address, HttpResponse.BodyHandler<T> body) {
