@@ -50,36 +50,35 @@ public abstract class AbstractMeta {
     }
 
     private <T> CompletableFuture<T> fetch(Function<String, String> addressRule, HttpResponse.BodyHandler<T> body) {
-        // Every address is built before anything is sent, so a bad one fails the call at once.
-        List<URI> addresses = new ArrayList<>();
+        // Every request is built before anything is sent, so a bad address fails the call at once.
+        List<HttpRequest> requests = new ArrayList<>();
         try {
             for (String server : metaServers) {
-                addresses.add(new URI(addressRule.apply(server)));
+                requests.add(HttpRequest.newBuilder(new URI(addressRule.apply(server))).GET().build());
             }
         } catch (Exception e) {
             return CompletableFuture.failedFuture(e);
         }
-        return attempt(addresses, 0, body);
+        return attempt(requests, 0, body);
     }
 
-    private <T> CompletableFuture<T> attempt(List<URI> addresses, int index, HttpResponse.BodyHandler<T> body) {
-        URI address = addresses.get(index);
-        return send(address, body).handleAsync((result, failure) -> {
+    private <T> CompletableFuture<T> attempt(List<HttpRequest> requests, int index, HttpResponse.BodyHandler<T> body) {
+        return send(requests.get(index), body).handleAsync((result, failure) -> {
             if (failure == null) {
                 return CompletableFuture.completedFuture(result);
             }
             Throwable cause = unwrap(failure);
-            if (index + 1 >= addresses.size()) {
+            if (index + 1 >= requests.size()) {
                 return CompletableFuture.<T>failedFuture(cause);
             }
             LOGGER.error("HTTP request failed", cause);
-            return attempt(addresses, index + 1, body);
+            return attempt(requests, index + 1, body);
         }, executor).thenCompose(Function.identity());
     }
 
-    private <T> CompletableFuture<T> send(URI address, HttpResponse.BodyHandler<T> body) {
+    private <T> CompletableFuture<T> send(HttpRequest request, HttpResponse.BodyHandler<T> body) {
+        URI address = request.uri();
         LOGGER.info("Sending HTTP request to {} ", address);
-        HttpRequest request = HttpRequest.newBuilder(address).GET().build();
         return httpClient.sendAsync(request, body).thenApplyAsync(response -> {
             LOGGER.info("Got response from {} (status {}) ", address, response.statusCode());
             if (response.statusCode() != 200) {

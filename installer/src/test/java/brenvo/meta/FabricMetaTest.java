@@ -127,6 +127,9 @@ class FabricMetaTest {
     void anInvalidAddressFailsBeforeAnythingIsSent() {
         Throwable failure = Futures.failureOf(meta(service.mirrors()).getProfile("1.21 .8", "0.17.2"));
         assertInstanceOf(URISyntaxException.class, failure);
+        // A base address without a scheme is refused the same way, even after a good one.
+        failure = Futures.failureOf(meta(List.of(service.mirror(0), "meta.example/")).getProfile("1.21.8", "0.17.2"));
+        assertInstanceOf(IllegalArgumentException.class, failure);
         for (int i = 0; i < 3; i++) assertEquals(List.of(), service.requests(i));
     }
 }
