@@ -80,6 +80,17 @@ class PrismMetaTest {
     }
 
     @Test
+    void requirementsOfOneComponentAreFetchedAtTheSameTime() throws Exception {
+        service.put("a", document("a", "A", version("1", requires("b"), requires("c"), requires("d"))))
+                .put("b", document("b", "B", version("1")))
+                .put("c", document("c", "C", version("1")))
+                .put("d", document("d", "D", version("1")))
+                .holdUntilAllRequested(java.util.Set.of("b", "c", "d"));
+        List<Component> components = meta(service.base()).getComponents("a", Optional.empty(), Map.of()).get();
+        assertEquals(List.of("a@1", "b@1", "c@1", "d@1"), listing(components));
+    }
+
+    @Test
     void aSuggestedVersionWinsOverTheDefaultsWhichServeOnlyTheRest() throws Exception {
         service.put("a", document("a", "A", version("1", suggests("b", "2"), requires("c"))))
                 .put("b", document("b", "B", version("3"), version("2"), version("1")))

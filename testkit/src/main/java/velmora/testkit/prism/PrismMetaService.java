@@ -8,8 +8,11 @@ import velmora.testkit.World;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
 import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.CopyOnWriteArrayList;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.TimeUnit;
 
 /**
  * Prism's metadata service under {@code /prism/v1/}: one package document per
@@ -22,6 +25,11 @@ public final class PrismMetaService implements Service {
     private final Map<String, String> packages = new ConcurrentHashMap<>();
     private final List<String> requests = new CopyOnWriteArrayList<>();
     private volatile String base = "";
+    private volatile Gate gate;
+
+    /** Requests for these uids are held until all of them have arrived. */
+    private record Gate(Set<String> uids, CountDownLatch arrived) {
+    }
 
     public PrismMetaService() {
         packages.putAll(PrismPackages.defaults());
@@ -49,6 +57,16 @@ public final class PrismMetaService implements Service {
         return this;
     }
 
+    /**
+     * Holds each request for one of {@code uids} until a request for every one of them
+     * has arrived, which only a client that asks for them at the same time achieves. A
+     * client that asks one after another gets 503 after ten seconds instead.
+     */
+    public PrismMetaService holdUntilAllRequested(Set<String> uids) {
+        gate = new Gate(Set.copyOf(uids), new CountDownLatch(uids.size()));
+        return this;
+    }
+
     /** Uids requested so far, in arrival order. */
     public List<String> requests() {
         return new ArrayList<>(requests);
@@ -56,6 +74,18 @@ public final class PrismMetaService implements Service {
 
     private Response handle(Request request) {
         requests.add(request.path());
+        Gate held = gate;
+        if (held != null && held.uids().contains(request.path())) {
+            held.arrived().countDown();
+            try {
+                if (!held.arrived().await(10, TimeUnit.SECONDS)) {
+                    return Response.error(503);
+                }
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+                return Response.error(503);
+            }
+        }
         String document = packages.get(request.path());
         return document != null ? Response.json(document) : Response.notFound();
     }
