@@ -7,7 +7,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$top"
 source scripts/env.sh
-jar=build/dist/installer.jar
+jar=${INSTALLER_JAR:-build/dist/installer.jar}
 work=build/e2e-natives
 rm -rf "$work" && mkdir -p "$work"
 name=Java_net_fabricmc_installer_launcher_MojangLauncherHelper_isMojangLauncherOpen

@@ -45,7 +45,9 @@ class VerifierTest {
         assertEquals(false, verifier.verify(vector[1] + "x", signature));
         byte[] flipped = signature.clone();
         flipped[10] ^= 1;
-        assertEquals(false, verifier.verify(vector[1], flipped));
+        try (StderrCapture ignored = new StderrCapture()) {
+            assertEquals(false, verifier.verify(vector[1], flipped));
+        }
     }
 
     @Test
