@@ -1,0 +1,35 @@
+# The runtime download: its compiled-in settings and the platform libraries
+# behind HTTP and SHA-1 (libcurl and OpenSSL on POSIX, WinHTTP and CNG on Windows).
+
+set(VELMORA_RUNTIME_META_BASE "https://piston-meta.mojang.com" CACHE STRING
+    "Base address of the Java runtime metadata service (scheme and host, no trailing slash)")
+set(VELMORA_HOMEPAGE "https://velmora.net" CACHE STRING
+    "The product's web address, shown in the user agent")
+# Limits for waiting on a response head and for reading a body whole.
+set(VELMORA_HTTP_HEAD_TIMEOUT_MS 30000 CACHE STRING "Time limit for a response head, in milliseconds")
+set(VELMORA_HTTP_BODY_TIMEOUT_MS 30000 CACHE STRING "Time limit for reading a response body, in milliseconds")
+
+configure_file(${CMAKE_SOURCE_DIR}/src/download/settings.h.in
+               ${CMAKE_BINARY_DIR}/generated/download/settings.h @ONLY)
+target_include_directories(velmora PUBLIC ${CMAKE_BINARY_DIR}/generated)
+
+if(WIN32)
+  target_link_libraries(velmora PUBLIC winhttp bcrypt)
+else()
+  find_package(CURL REQUIRED)
+  find_package(OpenSSL REQUIRED)
+  target_link_libraries(velmora PUBLIC CURL::libcurl OpenSSL::Crypto)
+endif()
+
+# The JSON reader's fuzz target: clang with libFuzzer and the address sanitizer.
+option(VELMORA_BUILD_FUZZERS "Build the libFuzzer targets (clang only)" OFF)
+if(VELMORA_BUILD_FUZZERS)
+  add_executable(json_reader_fuzzer ${CMAKE_SOURCE_DIR}/fuzz/json_reader_fuzzer.cc
+                 ${CMAKE_SOURCE_DIR}/src/json/json_reader.cc
+                 ${CMAKE_SOURCE_DIR}/src/download/json_records.cc
+                 ${CMAKE_SOURCE_DIR}/src/download/runtime_index.cc
+                 ${CMAKE_SOURCE_DIR}/src/download/manifest.cc)
+  target_include_directories(json_reader_fuzzer PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(json_reader_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined -g -O1)
+  target_link_options(json_reader_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
+endif()

@@ -1,0 +1,42 @@
+#include "download/entry_name.h"
+
+#include <string>
+
+#include "core/utf8.h"
+
+namespace velmora {
+namespace {
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+// Windows drops trailing dots and spaces from a component, so "..." or ". ."
+// would name the parent or the directory itself.
+bool is_plain_component(std::string_view component) {
+  std::size_t end = component.find_last_not_of(". ");
+  return end != std::string_view::npos;
+}
+
+}  // namespace
+
+Status check_entry_name(std::string_view name) {
+  auto refuse = [&] {
+    return Error("Refusing manifest entry " + quote_bytes(name) +
+                 ": its name would place it outside the runtime directory");
+  };
+  if (name.empty() || is_separator(name.front())) return refuse();
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = start;
+    while (end < name.size() && !is_separator(name[end])) ++end;
+    std::string_view component = name.substr(start, end - start);
+    if (!is_plain_component(component)) return refuse();
+    for (char c : component) {
+      if (c == ':' || static_cast<unsigned char>(c) < 0x20) return refuse();
+    }
+    if (end == name.size()) break;
+    start = end + 1;
+  }
+  return Ok{};
+}
+
+}  // namespace velmora

@@ -1,0 +1,28 @@
+#include "download/entry_name.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+TEST(EntryName, AcceptsPlainRelativeNames) {
+  for (const char* name : {"release", "bin/javaw.exe", "lib/security/cacerts", "legal\\java.base\\LICENSE",
+                           "a.b/.hidden/c..d"}) {
+    EXPECT_TRUE(check_entry_name(name)) << name;
+  }
+}
+
+TEST(EntryName, RefusesNamesThatLeaveTheRuntimeDirectory) {
+  for (const char* name : {"", "/etc/passwd", "\\Windows\\evil.dll", "\\\\server\\share\\x", "C:\\x", "C:x",
+                           "..", "../x", "a/../../x", "a\\..\\..\\x", "a/..", "./x", "a//b", "bin/java.exe:stream",
+                           "a/.../b", "a/. ./b", "a/\x01"}) {
+    Status s = check_entry_name(name);
+    ASSERT_FALSE(s) << name;
+    EXPECT_NE(s.error().message().find("Refusing manifest entry"), std::string::npos);
+  }
+  EXPECT_EQ(check_entry_name("../x").error().message(),
+            "Refusing manifest entry \"../x\": its name would place it outside the runtime directory");
+}
+
+}  // namespace
+}  // namespace velmora

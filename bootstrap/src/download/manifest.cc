@@ -1,0 +1,150 @@
+#include "download/manifest.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "download/json_records.h"
+#include "json/json_reader.h"
+
+namespace velmora {
+namespace {
+
+using json::Kind;
+using json::Reader;
+
+using Members = std::vector<std::pair<std::string, Reader::Mark>>;
+
+bool read_downloads(Reader& reader, std::unordered_map<std::string, FileDownloadInfo>& out) {
+  if (reader.peek() != Kind::object) return reader.invalid_type("a map");
+  if (!reader.begin_object()) return false;
+  std::string key;
+  while (reader.next_member(key)) {
+    FileDownloadInfo info;
+    if (!read_file_download_info(reader, info)) return reader.close_failed('}');
+    out.insert_or_assign(key, std::move(info));
+  }
+  if (reader.failed()) return false;
+  return reader.end_object();
+}
+
+// The members of a "file" entry other than its tag, read again from where
+// the first pass found them.
+bool read_file_members(Reader& reader, const Members& members, ManifestEntry::File& out) {
+  bool has_downloads = false;
+  bool has_executable = false;
+  for (const auto& [key, where] : members) {
+    if (key == "downloads") {
+      if (has_downloads) return reader.fail("duplicate field `downloads`");
+      reader.rewind(where);
+      if (!read_downloads(reader, out.downloads)) return false;
+      has_downloads = true;
+    } else if (key == "executable") {
+      if (has_executable) return reader.fail("duplicate field `executable`");
+      reader.rewind(where);
+      if (!reader.read_bool(out.executable)) return false;
+      has_executable = true;
+    }
+  }
+  if (!has_downloads) return reader.fail("missing field `downloads`");
+  if (!has_executable) return reader.fail("missing field `executable`");
+  return true;
+}
+
+// An internally tagged entry: the "type" member may come anywhere, so the
+// first pass finds it (and checks the syntax of everything) while noting
+// where each other member starts; the chosen variant then reads those
+// members as buffered content, whose faults are placed by the enclosing map.
+bool read_entry(Reader& reader, ManifestEntry& out) {
+  if (reader.peek() != Kind::object) return reader.invalid_type("internally tagged enum ManifestEntry");
+  if (!reader.begin_object()) return false;
+  std::optional<bool> is_file;
+  Members members;
+  std::string key;
+  while (reader.next_member(key)) {
+    if (key != "type") {
+      members.emplace_back(key, reader.mark());
+      if (!reader.skip_value()) return reader.close_failed('}');
+      continue;
+    }
+    if (is_file) {
+      reader.fail("duplicate field `type`");
+      return reader.close_failed('}');
+    }
+    std::string tag;
+    if (!reader.read_string(tag, "variant identifier")) return reader.close_failed('}');
+    if (tag != "file" && tag != "directory") {
+      reader.fail("unknown variant `" + tag + "`, expected `file` or `directory`");
+      reader.place_failure();
+      return false;
+    }
+    is_file = tag == "file";
+  }
+  if (reader.failed()) return false;
+  if (!is_file) {
+    reader.fail("missing field `type`");
+    return reader.close_failed('}');
+  }
+  if (!reader.end_object()) return false;
+  if (!*is_file) {
+    out.value = ManifestEntry::Directory{};
+    return true;
+  }
+  Reader::Mark end = reader.mark();
+  ManifestEntry::File file;
+  reader.set_buffered(true);
+  bool ok = read_file_members(reader, members, file);
+  reader.set_buffered(false);
+  reader.rewind(end);
+  if (ok) out.value = std::move(file);
+  return ok;
+}
+
+bool read_files(Reader& reader, std::unordered_map<std::string, ManifestEntry>& out) {
+  if (reader.peek() != Kind::object) return reader.invalid_type("a map");
+  if (!reader.begin_object()) return false;
+  std::string key;
+  while (reader.next_member(key)) {
+    ManifestEntry entry;
+    if (!read_entry(reader, entry)) return reader.close_failed('}');
+    out.insert_or_assign(key, std::move(entry));
+  }
+  if (reader.failed()) return false;
+  return reader.end_object();
+}
+
+bool read_manifest_record(Reader& reader, Manifest& out) {
+  if (reader.peek() != Kind::object) return reader.invalid_type("struct Manifest");
+  if (!reader.begin_object()) return false;
+  bool has_files = false;
+  std::string key;
+  while (reader.next_member(key)) {
+    if (key != "files") {
+      if (!reader.skip_value()) return reader.close_failed('}');
+      continue;
+    }
+    if (has_files) {
+      reader.fail("duplicate field `files`");
+      return reader.close_failed('}');
+    }
+    if (!read_files(reader, out.files)) return reader.close_failed('}');
+    has_files = true;
+  }
+  if (reader.failed()) return false;
+  if (!has_files) {
+    reader.fail("missing field `files`");
+    return reader.close_failed('}');
+  }
+  return reader.end_object();
+}
+
+}  // namespace
+
+Result<Manifest> read_manifest(std::string_view text) {
+  Reader reader(text);
+  Manifest manifest;
+  if (!read_manifest_record(reader, manifest) || !reader.finish()) return reader.error();
+  return manifest;
+}
+
+}  // namespace velmora

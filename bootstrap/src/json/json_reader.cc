@@ -1,0 +1,520 @@
+#include "json/json_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace velmora::json {
+namespace {
+
+bool is_white_space(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool valid_utf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    auto c = static_cast<unsigned char>(s[i]);
+    int extra;
+    std::uint32_t cp;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    } else if ((c & 0xE0) == 0xC0) {
+      extra = 1;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      extra = 2;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      extra = 3;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + extra >= s.size()) return false;
+    for (int k = 1; k <= extra; ++k) {
+      auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
+        cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+// Shortest text that reads back as the same double, "1.0" rather than "1",
+// exponent without "+" or leading zeros.
+std::string describe_float(double value) {
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  std::string text(buffer, ec == std::errc() ? end : buffer);
+  auto e = text.find('e');
+  if (e == std::string::npos) {
+    if (text.find('.') == std::string::npos) text += ".0";
+    return text;
+  }
+  std::string mantissa = text.substr(0, e);
+  std::string exponent = text.substr(e + 1);
+  bool negative = !exponent.empty() && exponent[0] == '-';
+  if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) exponent.erase(0, 1);
+  while (exponent.size() > 1 && exponent[0] == '0') exponent.erase(0, 1);
+  return mantissa + "e" + (negative ? "-" : "") + exponent;
+}
+
+}  // namespace
+
+std::string describe_string(std::string_view value) {
+  std::string out = "string \"";
+  for (char ch : value) {
+    auto c = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\0': out += "\\0"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          char hex[16];
+          std::snprintf(hex, sizeof hex, "\\u{%x}", c);
+          out += hex;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+void Reader::skip_white_space() {
+  while (index_ < text_.size() && is_white_space(text_[index_])) ++index_;
+}
+
+bool Reader::fail_at(std::string message, std::size_t index) {
+  if (failed_) return false;
+  failed_ = true;
+  message_ = std::move(message);
+  if (!buffered_) {
+    placed_ = true;
+    fault_index_ = index;
+  }
+  return false;
+}
+
+bool Reader::fail(std::string message) {
+  if (failed_) return false;
+  failed_ = true;
+  placed_ = false;
+  message_ = std::move(message);
+  return false;
+}
+
+void Reader::place_failure() {
+  if (failed_ && !placed_ && !buffered_) {
+    placed_ = true;
+    fault_index_ = index_;
+  }
+}
+
+bool Reader::close_failed(char closing) {
+  if (failed_ && !placed_ && !buffered_) {
+    skip_white_space();
+    if (index_ < text_.size() && text_[index_] == closing) ++index_;
+    place_failure();
+  }
+  return false;
+}
+
+Error Reader::error() const {
+  if (!placed_) return Error(message_);
+  std::size_t start_of_line = 0;
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < fault_index_ && i < text_.size(); ++i) {
+    if (text_[i] == '\n') {
+      ++line;
+      start_of_line = i + 1;
+    }
+  }
+  return Error(message_ + " at line " + std::to_string(line) + " column " +
+               std::to_string(fault_index_ - start_of_line));
+}
+
+Kind Reader::peek() {
+  if (failed_) return Kind::invalid;
+  skip_white_space();
+  if (colon_pending_) {
+    if (index_ >= text_.size()) {
+      fail_peek("EOF while parsing an object");
+      return Kind::invalid;
+    }
+    if (text_[index_] != ':') {
+      fail_peek("expected `:`");
+      return Kind::invalid;
+    }
+    colon_pending_ = false;
+    ++index_;
+    skip_white_space();
+  }
+  if (index_ >= text_.size()) return Kind::end_of_input;
+  switch (text_[index_]) {
+    case '{': return Kind::object;
+    case '[': return Kind::array;
+    case '"': return Kind::string;
+    case 't':
+    case 'f': return Kind::boolean;
+    case 'n': return Kind::null;
+    default: return text_[index_] == '-' || is_digit(text_[index_]) ? Kind::number : Kind::invalid;
+  }
+}
+
+bool Reader::begin_object() {
+  if (peek() != Kind::object) return invalid_type("a map");
+  if (--remaining_depth_ == 0) return fail_peek("recursion limit exceeded");
+  ++index_;
+  return true;
+}
+
+bool Reader::next_member(std::string& key) {
+  if (failed_) return false;
+  // The last significant character tells whether this is the first member.
+  std::size_t back = index_;
+  while (back > 0 && is_white_space(text_[back - 1])) --back;
+  bool first = back > 0 && text_[back - 1] == '{';
+  skip_white_space();
+  if (index_ >= text_.size()) return fail_peek("EOF while parsing an object");
+  char c = text_[index_];
+  if (c == '}') return false;
+  if (!first) {
+    if (c != ',') return fail_peek("expected `,` or `}`");
+    ++index_;
+    skip_white_space();
+    if (index_ >= text_.size()) return fail_peek("EOF while parsing a value");
+    c = text_[index_];
+  }
+  if (c == '}') return fail_peek("trailing comma");
+  if (c != '"') return fail_peek("key must be a string");
+  if (!parse_string(key)) return false;
+  // The ":" is read with the value, so that a duplicate member is reported
+  // right behind its name.
+  colon_pending_ = true;
+  return true;
+}
+
+bool Reader::end_object() {
+  if (failed_) return false;
+  skip_white_space();
+  if (index_ >= text_.size()) return fail_peek("EOF while parsing an object");
+  if (text_[index_] == '}') {
+    ++index_;
+    ++remaining_depth_;
+    return true;
+  }
+  return fail_peek(text_[index_] == ',' ? "trailing comma" : "trailing characters");
+}
+
+bool Reader::begin_array() {
+  if (peek() != Kind::array) return invalid_type("a sequence");
+  if (--remaining_depth_ == 0) return fail_peek("recursion limit exceeded");
+  ++index_;
+  return true;
+}
+
+bool Reader::next_element() {
+  if (failed_) return false;
+  std::size_t back = index_;
+  while (back > 0 && is_white_space(text_[back - 1])) --back;
+  bool first = back > 0 && text_[back - 1] == '[';
+  skip_white_space();
+  if (index_ >= text_.size()) return fail_peek("EOF while parsing a list");
+  char c = text_[index_];
+  if (c == ']') return false;
+  if (!first) {
+    if (c != ',') return fail_peek("expected `,` or `]`");
+    ++index_;
+    skip_white_space();
+    if (index_ >= text_.size()) return fail_peek("EOF while parsing a value");
+    if (text_[index_] == ']') return fail_peek("trailing comma");
+  }
+  return true;
+}
+
+bool Reader::end_array() {
+  if (failed_) return false;
+  skip_white_space();
+  if (index_ >= text_.size()) return fail_peek("EOF while parsing a list");
+  if (text_[index_] == ']') {
+    ++index_;
+    ++remaining_depth_;
+    return true;
+  }
+  return fail_peek(text_[index_] == ',' ? "trailing comma" : "trailing characters");
+}
+
+bool Reader::read_string(std::string& out, std::string_view expected) {
+  Kind kind = peek();
+  if (failed_) return false;
+  if (kind != Kind::string) return invalid_type(expected);
+  return parse_string(out);
+}
+
+bool Reader::read_bool(bool& out, std::string_view expected) {
+  Kind kind = peek();
+  if (failed_) return false;
+  if (kind == Kind::boolean) {
+    out = text_[index_] == 't';
+    ++index_;
+    return parse_literal(out ? "rue" : "alse");
+  }
+  return invalid_type(expected);
+}
+
+bool Reader::invalid_type(std::string_view expected) {
+  std::string found;
+  if (!describe_next(found)) return false;
+  std::string message = "invalid type: " + found + ", expected " + std::string(expected);
+  return buffered_ ? fail(std::move(message)) : fail_here(std::move(message));
+}
+
+bool Reader::describe_next(std::string& description) {
+  switch (peek()) {
+    case Kind::object: description = "map"; return true;
+    case Kind::array: description = "sequence"; return true;
+    case Kind::string: {
+      std::string value;
+      if (!parse_string(value)) return false;
+      description = describe_string(value);
+      return true;
+    }
+    case Kind::number: return parse_number(description);
+    case Kind::boolean: {
+      bool value = text_[index_] == 't';
+      ++index_;
+      if (!parse_literal(value ? "rue" : "alse")) return false;
+      description = value ? "boolean `true`" : "boolean `false`";
+      return true;
+    }
+    case Kind::null:
+      ++index_;
+      if (!parse_literal("ull")) return false;
+      description = "null";
+      return true;
+    case Kind::end_of_input: return fail_peek("EOF while parsing a value");
+    case Kind::invalid: return failed_ ? false : fail_peek("expected value");
+  }
+  return false;
+}
+
+bool Reader::skip_value() {
+  switch (peek()) {
+    case Kind::object: return skip_nested();
+    case Kind::array: return skip_nested();
+    case Kind::string: {
+      std::string ignored;
+      return parse_string(ignored);
+    }
+    case Kind::number: {
+      std::string ignored;
+      return parse_number(ignored);
+    }
+    case Kind::boolean:
+    case Kind::null: {
+      std::string ignored;
+      return describe_next(ignored);
+    }
+    case Kind::end_of_input: return fail_peek("EOF while parsing a value");
+    case Kind::invalid: return failed_ ? false : fail_peek("expected value");
+  }
+  return false;
+}
+
+bool Reader::skip_nested() {
+  if (peek() == Kind::object) {
+    if (!begin_object()) return false;
+    std::string key;
+    while (next_member(key)) {
+      if (!skip_value()) return false;
+    }
+    return !failed_ && end_object();
+  }
+  if (!begin_array()) return false;
+  while (next_element()) {
+    if (!skip_value()) return false;
+  }
+  return !failed_ && end_array();
+}
+
+bool Reader::finish() {
+  if (failed_) return false;
+  skip_white_space();
+  if (index_ < text_.size()) return fail_peek("trailing characters");
+  return true;
+}
+
+bool Reader::parse_literal(std::string_view rest) {
+  for (char expected : rest) {
+    if (index_ >= text_.size()) return fail_here("EOF while parsing a value");
+    char c = text_[index_++];
+    if (c != expected) return fail_here("expected ident");
+  }
+  return true;
+}
+
+bool Reader::parse_hex4(unsigned& out) {
+  if (text_.size() - index_ < 4) {
+    index_ = text_.size();
+    return fail_here("EOF while parsing a string");
+  }
+  out = 0;
+  for (int i = 0; i < 4; ++i) {
+    char c = text_[index_++];
+    unsigned digit;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    else return fail_here("invalid escape");
+    out = out * 16 + digit;
+  }
+  return true;
+}
+
+bool Reader::parse_string(std::string& out) {
+  out.clear();
+  ++index_;  // the opening quote
+  std::size_t run_start = index_;
+  for (;;) {
+    if (index_ >= text_.size()) return fail_here("EOF while parsing a string");
+    char c = text_[index_];
+    if (c == '"') {
+      out.append(text_.substr(run_start, index_ - run_start));
+      ++index_;
+      if (!valid_utf8(out)) return fail_here("invalid unicode code point");
+      return true;
+    }
+    if (static_cast<unsigned char>(c) < 0x20) {
+      ++index_;
+      return fail_here("control character (\\u0000-\\u001F) found while parsing a string");
+    }
+    if (c != '\\') {
+      ++index_;
+      continue;
+    }
+    out.append(text_.substr(run_start, index_ - run_start));
+    ++index_;
+    if (index_ >= text_.size()) return fail_here("EOF while parsing a string");
+    char e = text_[index_++];
+    switch (e) {
+      case '"': out += '"'; break;
+      case '\\': out += '\\'; break;
+      case '/': out += '/'; break;
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'u': {
+        unsigned unit;
+        if (!parse_hex4(unit)) return false;
+        std::uint32_t cp = unit;
+        if (unit >= 0xDC00 && unit <= 0xDFFF) return fail_here("lone leading surrogate in hex escape");
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+          if (text_.size() - index_ < 2 || text_[index_] != '\\' || text_[index_ + 1] != 'u') {
+            if (index_ + 2 > text_.size()) index_ = text_.size();
+            else index_ += 2;
+            return fail_here("unexpected end of hex escape");
+          }
+          index_ += 2;
+          unsigned low;
+          if (!parse_hex4(low)) return false;
+          if (low < 0xDC00 || low > 0xDFFF) return fail_here("lone leading surrogate in hex escape");
+          cp = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        }
+        append_utf8(out, cp);
+        break;
+      }
+      default: return fail_here("invalid escape");
+    }
+    run_start = index_;
+  }
+}
+
+bool Reader::parse_number(std::string& description) {
+  std::size_t start = index_;
+  bool negative = text_[index_] == '-';
+  if (negative) ++index_;
+  if (index_ >= text_.size()) return fail_here("EOF while parsing a value");
+  char first = text_[index_++];
+  if (first == '0') {
+    if (index_ < text_.size() && is_digit(text_[index_])) return fail_peek("invalid number");
+  } else if (is_digit(first)) {
+    while (index_ < text_.size() && is_digit(text_[index_])) ++index_;
+  } else {
+    return fail_here("invalid number");
+  }
+  bool integral = true;
+  if (index_ < text_.size() && text_[index_] == '.') {
+    integral = false;
+    ++index_;
+    if (index_ >= text_.size()) return fail_peek("EOF while parsing a value");
+    if (!is_digit(text_[index_])) return fail_peek("invalid number");
+    while (index_ < text_.size() && is_digit(text_[index_])) ++index_;
+  }
+  if (index_ < text_.size() && (text_[index_] == 'e' || text_[index_] == 'E')) {
+    integral = false;
+    ++index_;
+    if (index_ < text_.size() && (text_[index_] == '+' || text_[index_] == '-')) ++index_;
+    if (index_ >= text_.size()) return fail_here("EOF while parsing a value");
+    if (!is_digit(text_[index_++])) return fail_here("invalid number");
+    while (index_ < text_.size() && is_digit(text_[index_])) ++index_;
+  }
+  std::string_view literal = text_.substr(start, index_ - start);
+  if (integral) {
+    if (negative) {
+      std::int64_t value;
+      auto [p, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+      if (ec == std::errc() && p == literal.data() + literal.size()) {
+        description = "integer `" + std::to_string(value) + "`";
+        return true;
+      }
+    } else {
+      std::uint64_t value;
+      auto [p, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+      if (ec == std::errc() && p == literal.data() + literal.size()) {
+        description = "integer `" + std::to_string(value) + "`";
+        return true;
+      }
+    }
+  }
+  double value = std::strtod(std::string(literal).c_str(), nullptr);
+  if (std::isinf(value)) return fail_here("number out of range");
+  description = "floating point `" + describe_float(value) + "`";
+  return true;
+}
+
+}  // namespace velmora::json

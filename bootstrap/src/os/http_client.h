@@ -1,0 +1,67 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/error.h"
+
+namespace velmora {
+
+// How the download client behaves; fixed when it is built.
+struct HttpClientSettings {
+  std::string user_agent;
+  // Waiting for a response head, from the moment the request is handed over
+  // (redirects included).
+  std::chrono::milliseconds head_timeout{30000};
+  // Reading one body whole, from the start of the read.
+  std::chrono::milliseconds body_timeout{30000};
+  int max_redirects = 10;
+};
+
+// A response as the download needs it. The status code is kept for
+// diagnostics only; callers do not act on it.
+struct HttpResponse {
+  long status = 0;
+  std::string content_type;
+  // The whole body, content-decoded (gzip, deflate).
+  std::string body;
+};
+
+// One HTTP client per download run: plain GET requests with "accept: */*",
+// the user agent, redirects followed, the system's TLS and proxy settings,
+// connections kept for reuse between requests.
+//
+// Failures read "builder error", "error sending request", "error following
+// redirect" or "error decoding response body", followed by " for url (...)",
+// with the lower-level reason as the cause.
+class HttpClient {
+ public:
+  virtual ~HttpClient() = default;
+  virtual Result<HttpResponse> get(std::string_view url) = 0;
+};
+
+// libcurl on POSIX (http_client_posix.cc), WinHTTP on Windows (http_client_win32.cc).
+Result<std::unique_ptr<HttpClient>> make_http_client(const HttpClientSettings& settings);
+
+// Shared by both layers.
+namespace http_errors {
+inline constexpr std::string_view builder = "builder error";
+inline constexpr std::string_view sending = "error sending request";
+inline constexpr std::string_view redirect = "error following redirect";
+inline constexpr std::string_view decoding = "error decoding response body";
+inline constexpr std::string_view timed_out = "operation timed out";
+inline constexpr std::string_view scheme = "URL scheme is not allowed";
+inline constexpr std::string_view too_many_redirects = "too many redirects";
+
+inline Error with_url(std::string_view kind, std::string_view url, Error cause) {
+  return Error(std::string(kind) + " for url (" + std::string(url) + ")", std::move(cause));
+}
+}  // namespace http_errors
+
+// True when the text may stand in a header value: no control characters
+// other than horizontal tab.
+bool is_valid_header_value(std::string_view text);
+
+}  // namespace velmora

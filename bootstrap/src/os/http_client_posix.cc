@@ -1,0 +1,231 @@
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <new>
+
+#include "os/http_client.h"
+
+namespace velmora {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace errors = http_errors;
+
+bool starts_with_header(std::string_view line, std::string_view name) {
+  if (line.size() <= name.size() || line[name.size()] != ':') return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(line[i])) != name[i]) return false;
+  }
+  return true;
+}
+
+std::string_view header_value(std::string_view line, std::size_t name_length) {
+  std::string_view value = line.substr(name_length + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' ||
+                            value.back() == '\t')) {
+    value.remove_suffix(1);
+  }
+  return value;
+}
+
+// Everything one request learns while libcurl runs it.
+struct Transfer {
+  const HttpClientSettings* settings = nullptr;
+  Clock::time_point started;
+  Clock::time_point body_started;
+  bool head_done = false;
+  bool timed_out = false;
+  bool out_of_memory = false;
+  long status = 0;
+  bool has_location = false;
+  bool encoded = false;
+  long long content_length = -1;
+  HttpResponse response;
+
+  // One header line; an empty line ends a head. Heads of redirects that
+  // libcurl follows and interim 1xx heads are not the response's head.
+  void header_line(std::string_view line) {
+    if (line.rfind("HTTP/", 0) == 0) {
+      auto space = line.find(' ');
+      status = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
+      has_location = false;
+      encoded = false;
+      content_length = -1;
+      response.content_type.clear();
+    } else if (starts_with_header(line, "content-type")) {
+      response.content_type = header_value(line, 12);
+    } else if (starts_with_header(line, "location")) {
+      has_location = true;
+    } else if (starts_with_header(line, "content-encoding")) {
+      encoded = !header_value(line, 16).empty();
+    } else if (starts_with_header(line, "content-length")) {
+      content_length = std::atoll(std::string(header_value(line, 14)).c_str());
+    } else if (line == "\r\n" || line == "\n") {
+      bool interim = status >= 100 && status < 200;
+      bool redirect = has_location && (status == 301 || status == 302 || status == 303 || status == 307 ||
+                                       status == 308);
+      if (interim || redirect) return;
+      head_done = true;
+      body_started = Clock::now();
+      response.status = status;
+      // Room for the whole body at once keeps the peak memory at one copy.
+      if (!encoded && content_length > 0 && content_length < (1LL << 32)) {
+        try {
+          response.body.reserve(static_cast<std::size_t>(content_length));
+        } catch (const std::bad_alloc&) {
+        }
+      }
+    }
+  }
+
+  bool over_time() {
+    auto now = Clock::now();
+    timed_out = head_done ? now - body_started > settings->body_timeout
+                          : now - started > settings->head_timeout;
+    return timed_out;
+  }
+};
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  static_cast<Transfer*>(user)->header_line(std::string_view(data, size * count));
+  return size * count;
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  try {
+    transfer->response.body.append(data, size * count);
+  } catch (const std::bad_alloc&) {
+    transfer->out_of_memory = true;
+    return 0;
+  }
+  return size * count;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Transfer*>(user)->over_time() ? 1 : 0;
+}
+
+class CurlClient final : public HttpClient {
+ public:
+  CurlClient(CURL* handle, curl_slist* headers, HttpClientSettings settings)
+      : handle_(handle), headers_(headers), settings_(std::move(settings)) {}
+  ~CurlClient() override {
+    curl_easy_cleanup(handle_);
+    curl_slist_free_all(headers_);
+  }
+
+  Result<HttpResponse> get(std::string_view url) override {
+    std::string target(url);
+    if (Status checked = check_url(target); !checked) return checked.error();
+
+    Transfer transfer;
+    transfer.settings = &settings_;
+    transfer.started = Clock::now();
+    char error_text[CURL_ERROR_SIZE] = "";
+    curl_easy_setopt(handle_, CURLOPT_URL, target.c_str());
+    curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, error_text);
+    curl_easy_setopt(handle_, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, &transfer);
+    CURLcode code = curl_easy_perform(handle_);
+    curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, nullptr);
+    if (code == CURLE_OK) return std::move(transfer.response);
+
+    std::string reason = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
+    if (transfer.timed_out || code == CURLE_OPERATION_TIMEDOUT) {
+      return errors::with_url(transfer.head_done ? errors::decoding : errors::sending, target,
+                              Error(std::string(errors::timed_out)));
+    }
+    if (code == CURLE_TOO_MANY_REDIRECTS) {
+      return errors::with_url(errors::redirect, target, Error(std::string(errors::too_many_redirects)));
+    }
+    if (code == CURLE_UNSUPPORTED_PROTOCOL) {
+      // The first address was checked above, so this is a redirect's.
+      return errors::with_url(errors::redirect, target, Error(std::string(errors::scheme)));
+    }
+    if (transfer.out_of_memory) reason = "out of memory";
+    return errors::with_url(transfer.head_done ? errors::decoding : errors::sending, target, Error(reason));
+  }
+
+ private:
+  // Parse the address before anything is sent: it must parse, use http or
+  // https and name a host.
+  static Status check_url(const std::string& url) {
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr) return Error(std::string(errors::builder), Error("out of memory"));
+    struct Cleanup {
+      CURLU* p;
+      ~Cleanup() { curl_url_cleanup(p); }
+    } cleanup{parsed};
+    CURLUcode rc = curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+    if (rc != CURLUE_OK) return Error(std::string(errors::builder), Error(curl_url_strerror(rc)));
+    char* scheme = nullptr;
+    curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
+    std::string scheme_text = scheme ? scheme : "";
+    curl_free(scheme);
+    if (scheme_text != "http" && scheme_text != "https") {
+      return errors::with_url(errors::builder, url, Error(std::string(errors::scheme)));
+    }
+    char* host = nullptr;
+    rc = curl_url_get(parsed, CURLUPART_HOST, &host, 0);
+    bool has_host = rc == CURLUE_OK && host != nullptr && host[0] != '\0';
+    curl_free(host);
+    if (!has_host) return errors::with_url(errors::builder, url, Error("empty host"));
+    return Ok{};
+  }
+
+  CURL* handle_;
+  curl_slist* headers_;
+  HttpClientSettings settings_;
+};
+
+bool curl_decodes_content() {
+  const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+  return info != nullptr && (info->features & CURL_VERSION_LIBZ) != 0;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<HttpClient>> make_http_client(const HttpClientSettings& settings) {
+  if (!is_valid_header_value(settings.user_agent)) return Error(std::string(errors::builder));
+  // The bootstrap is single-threaded, so the process-wide set-up is safe here.
+  static const CURLcode global = curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (global != CURLE_OK) return Error(curl_easy_strerror(global));
+  CURL* handle = curl_easy_init();
+  if (handle == nullptr) return Error("the HTTP client could not be set up");
+  curl_slist* headers = curl_slist_append(nullptr, "accept: */*");
+  if (headers == nullptr) {
+    curl_easy_cleanup(handle);
+    return Error("the HTTP client could not be set up");
+  }
+  auto client = std::make_unique<CurlClient>(handle, headers, settings);
+
+  curl_easy_setopt(handle, CURLOPT_USERAGENT, settings.user_agent.c_str());
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  // Announce only what libcurl can decode; it then decodes before we see the body.
+  if (curl_decodes_content()) curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(settings.max_redirects));
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.head_timeout.count()));
+  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress);
+  // Proxies come from the environment (http_proxy, https_proxy, all_proxy,
+  // no_proxy), which libcurl reads itself.
+  return std::unique_ptr<HttpClient>(std::move(client));
+}
+
+}  // namespace velmora
