@@ -17,7 +17,9 @@ checker: setup
 
 installer: setup
 	$(ENV); scripts/build-installer-parts.sh
-	$(ENV); mvn -q -B -DskipTests install
+	$(ENV); mvn -q -B -DskipTests install \
+	  $(if $(UPDATE_URI_PREFIX),-Dvelmora.updateUriPrefix='$(UPDATE_URI_PREFIX)') \
+	  $(if $(UPDATE_PUBLIC_KEY),-Dvelmora.publicKey='$(UPDATE_PUBLIC_KEY)')
 	cp installer/target/installer.jar $(DIST)/installer.jar
 
 bootstrap: checker installer

@@ -10,6 +10,23 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 out="$top/build/installer-parts"
 mkdir -p "$out/unsup"
 
+# Deployment settings that Maven writes into default_agent_config.json: checked
+# here so a bad value stops the build instead of shipping a broken preset.
+if [ -n "${UPDATE_URI_PREFIX:-}" ] &&
+   ! [[ "$UPDATE_URI_PREFIX" =~ ^https://[A-Za-z0-9.-]+(:[0-9]+)?/brenvo/$ ||
+        "$UPDATE_URI_PREFIX" =~ ^http://127\.0\.0\.1:[0-9]+/brenvo/$ ]]; then
+  echo "UPDATE_URI_PREFIX must be https://<host>/brenvo/ (or http://127.0.0.1:<port>/brenvo/ for tests): $UPDATE_URI_PREFIX" >&2
+  exit 1
+fi
+if [ -n "${UPDATE_PUBLIC_KEY:-}" ]; then
+  # Base64 of an X.509 SubjectPublicKeyInfo holding a raw 32-byte Ed25519 key.
+  spki=$(printf '%s' "$UPDATE_PUBLIC_KEY" | base64 -d 2>/dev/null | od -An -tx1 | tr -d ' \n' || true)
+  if ! [[ "$UPDATE_PUBLIC_KEY" =~ ^[A-Za-z0-9+/]+=*$ && ${#spki} -eq 88 && $spki == 302a300506032b6570032100* ]]; then
+    echo "UPDATE_PUBLIC_KEY is not the Base64 of an Ed25519 SubjectPublicKeyInfo" >&2
+    exit 1
+  fi
+fi
+
 "$top/natives/build.sh" "$out"
 
 manifest_value() { # <manifest text> <attribute>
