@@ -1,0 +1,331 @@
+#include <windows.h>
+
+#include <winhttp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cwctype>
+#include <new>
+#include <utility>
+
+#include "os/http_client.h"
+#include "os/text_win32.h"
+
+namespace velmora {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace errors = http_errors;
+
+// Owns one WinHTTP handle (session, connection or request).
+class Internet {
+ public:
+  Internet() = default;
+  explicit Internet(HINTERNET handle) : handle_(handle) {}
+  ~Internet() { reset(); }
+  Internet(Internet&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  Internet& operator=(Internet&& other) noexcept {
+    if (this != &other) {
+      reset();
+      handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+  }
+  Internet(const Internet&) = delete;
+  Internet& operator=(const Internet&) = delete;
+
+  HINTERNET get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+  void reset() {
+    if (handle_) WinHttpCloseHandle(handle_);
+    handle_ = nullptr;
+  }
+
+ private:
+  HINTERNET handle_ = nullptr;
+};
+
+// Strings WinHttpGetIEProxyConfigForCurrentUser hands over.
+struct IeProxyConfig {
+  WINHTTP_CURRENT_USER_IE_PROXY_CONFIG config{};
+  ~IeProxyConfig() {
+    if (config.lpszAutoConfigUrl) GlobalFree(config.lpszAutoConfigUrl);
+    if (config.lpszProxy) GlobalFree(config.lpszProxy);
+    if (config.lpszProxyBypass) GlobalFree(config.lpszProxyBypass);
+  }
+};
+
+// WinHTTP's own errors (12xxx) have their texts in winhttp.dll.
+Error winhttp_error(DWORD code) {
+  wchar_t* buffer = nullptr;
+  DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  HMODULE module = GetModuleHandleW(L"winhttp.dll");
+  if (module && code >= WINHTTP_ERROR_BASE && code <= WINHTTP_ERROR_LAST) flags |= FORMAT_MESSAGE_FROM_HMODULE;
+  DWORD length = FormatMessageW(flags, module, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::string text;
+  if (length > 0 && buffer) text = to_utf8_lossy(std::wstring_view(buffer, length));
+  if (buffer) LocalFree(buffer);
+  while (!text.empty() && std::string_view(" \t\r\n\v\f").find(text.back()) != std::string_view::npos) {
+    text.pop_back();
+  }
+  if (text.empty()) text = "WinHTTP error";
+  return Error::os(text, static_cast<long>(code));
+}
+
+std::string env(const char* name) {
+  DWORD size = GetEnvironmentVariableA(name, nullptr, 0);
+  if (size == 0) return {};
+  std::string value(size, '\0');
+  value.resize(GetEnvironmentVariableA(name, value.data(), size));
+  return value;
+}
+
+std::string env_either_case(const char* upper, const char* lower) {
+  std::string value = env(lower);
+  return value.empty() ? env(upper) : value;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::towlower(static_cast<unsigned char>(x)) == std::towlower(static_cast<unsigned char>(y));
+         });
+}
+
+// NO_PROXY: comma-separated host names or domain suffixes, "*" for all.
+bool bypassed_by_env(std::string_view host) {
+  std::string list = env_either_case("NO_PROXY", "no_proxy");
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t end = list.find(',', start);
+    if (end == std::string::npos) end = list.size();
+    std::string_view item = std::string_view(list).substr(start, end - start);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    if (item == "*") return true;
+    if (!item.empty() && item.front() == '.') item.remove_prefix(1);
+    if (!item.empty()) {
+      if (iequals(host, item)) return true;
+      if (host.size() > item.size() && host[host.size() - item.size() - 1] == '.' &&
+          iequals(host.substr(host.size() - item.size()), item)) {
+        return true;
+      }
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+// The proxy the environment names for a scheme, as "host:port" for WinHTTP.
+std::string env_proxy(bool secure) {
+  std::string proxy = secure ? env_either_case("HTTPS_PROXY", "https_proxy")
+                             : env_either_case("HTTP_PROXY", "http_proxy");
+  if (proxy.empty()) proxy = env_either_case("ALL_PROXY", "all_proxy");
+  if (auto scheme = proxy.find("://"); scheme != std::string::npos) proxy = proxy.substr(scheme + 3);
+  if (auto slash = proxy.find('/'); slash != std::string::npos) proxy.resize(slash);
+  if (auto at = proxy.rfind('@'); at != std::string::npos) proxy = proxy.substr(at + 1);
+  return proxy;
+}
+
+class WinHttpClient final : public HttpClient {
+ public:
+  WinHttpClient(Internet session, HttpClientSettings settings)
+      : session_(std::move(session)), settings_(std::move(settings)) {}
+
+  Result<HttpResponse> get(std::string_view url) override {
+    std::string target(url);
+    std::wstring wide_url = to_wide(url);
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.dwHostNameLength = static_cast<DWORD>(-1);
+    parts.dwUrlPathLength = static_cast<DWORD>(-1);
+    parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+    parts.dwSchemeLength = static_cast<DWORD>(-1);
+    if (!WinHttpCrackUrl(wide_url.c_str(), static_cast<DWORD>(wide_url.size()), 0, &parts)) {
+      DWORD code = GetLastError();
+      if (code == ERROR_WINHTTP_UNRECOGNIZED_SCHEME && target.find("://") != std::string::npos) {
+        return errors::with_url(errors::builder, target, Error(std::string(errors::scheme)));
+      }
+      return Error(std::string(errors::builder), winhttp_error(code));
+    }
+    if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) {
+      return errors::with_url(errors::builder, target, Error(std::string(errors::scheme)));
+    }
+    if (parts.dwHostNameLength == 0) return errors::with_url(errors::builder, target, Error("empty host"));
+    bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+    std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+    std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
+    path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    if (path.empty()) path = L"/";
+
+    auto started = Clock::now();
+    // One connection handle per host and port: WinHTTP keeps its sockets
+    // alive for the next request.
+    if (!connection_ || host != connection_host_ || parts.nPort != connection_port_) {
+      connection_.reset();
+      connection_ = Internet(WinHttpConnect(session_.get(), host.c_str(), parts.nPort, 0));
+      if (!connection_) return errors::with_url(errors::sending, target, winhttp_error(GetLastError()));
+      connection_host_ = host;
+      connection_port_ = parts.nPort;
+    }
+    Internet request(WinHttpOpenRequest(connection_.get(), L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                        WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0));
+    if (!request) return errors::with_url(errors::sending, target, winhttp_error(GetLastError()));
+    configure(request.get(), secure, to_utf8_lossy(host));
+
+    if (!WinHttpSendRequest(request.get(), L"accept: */*", static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0,
+                            0) ||
+        !WinHttpReceiveResponse(request.get(), nullptr)) {
+      return head_failure(GetLastError(), target, started);
+    }
+
+    HttpResponse response;
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                        WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
+    response.status = static_cast<long>(status);
+    response.content_type = to_utf8_lossy(query_text(request.get(), WINHTTP_QUERY_CONTENT_TYPE));
+    bool encoded = !query_text(request.get(), WINHTTP_QUERY_CONTENT_ENCODING).empty();
+    long long announced = -1;
+    if (!encoded) {
+      std::wstring length = query_text(request.get(), WINHTTP_QUERY_CONTENT_LENGTH);
+      if (!length.empty()) announced = _wtoi64(length.c_str());
+    }
+    if (Status read = read_body(request.get(), target, announced, response.body); !read) return read.error();
+    return response;
+  }
+
+ private:
+  void configure(HINTERNET request, bool secure, const std::string& host) {
+    DWORD redirects = static_cast<DWORD>(settings_.max_redirects);
+    WinHttpSetOption(request, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects, sizeof redirects);
+    int head = static_cast<int>(settings_.head_timeout.count());
+    WinHttpSetTimeouts(request, head, head, head, head);
+    DWORD response_timeout = static_cast<DWORD>(head);
+    WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_timeout, sizeof response_timeout);
+
+    // The proxy environment variables take precedence over the session's
+    // system settings, as they do for other programs.
+    if (bypassed_by_env(host)) {
+      WINHTTP_PROXY_INFO none{WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr};
+      WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &none, sizeof none);
+    } else if (std::string proxy = env_proxy(secure); !proxy.empty()) {
+      std::wstring wide = to_wide(proxy);
+      WINHTTP_PROXY_INFO named{WINHTTP_ACCESS_TYPE_NAMED_PROXY, wide.data(), nullptr};
+      WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &named, sizeof named);
+    }
+  }
+
+  static std::wstring query_text(HINTERNET request, DWORD what) {
+    DWORD bytes = 0;
+    WinHttpQueryHeaders(request, what, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &bytes,
+                        WINHTTP_NO_HEADER_INDEX);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || bytes == 0) return {};
+    std::wstring text(bytes / sizeof(wchar_t), L'\0');
+    if (!WinHttpQueryHeaders(request, what, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &bytes,
+                             WINHTTP_NO_HEADER_INDEX)) {
+      return {};
+    }
+    text.resize(bytes / sizeof(wchar_t));
+    return text;
+  }
+
+  Error head_failure(DWORD code, const std::string& target, Clock::time_point started) {
+    if (code == ERROR_WINHTTP_REDIRECT_FAILED) {
+      return errors::with_url(errors::redirect, target, Error(std::string(errors::too_many_redirects)));
+    }
+    if (code == ERROR_WINHTTP_TIMEOUT || Clock::now() - started > settings_.head_timeout) {
+      return errors::with_url(errors::sending, target, Error(std::string(errors::timed_out)));
+    }
+    return errors::with_url(errors::sending, target, winhttp_error(code));
+  }
+
+  // Reads the whole body within the body limit: before every wait the
+  // receive time limit is cut to what is left of it.
+  Status read_body(HINTERNET request, const std::string& target, long long announced, std::string& body) {
+    auto deadline = Clock::now() + settings_.body_timeout;
+    auto timed_out = [&] { return errors::with_url(errors::decoding, target, Error(std::string(errors::timed_out))); };
+    try {
+      // Room for the whole body at once keeps the peak memory at one copy.
+      if (announced > 0 && announced < (1LL << 32)) body.reserve(static_cast<std::size_t>(announced));
+      for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return timed_out();
+        DWORD wait = static_cast<DWORD>(left);
+        WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_TIMEOUT, &wait, sizeof wait);
+        DWORD available = 0;
+        if (!WinHttpQueryDataAvailable(request, &available)) {
+          DWORD code = GetLastError();
+          if (code == ERROR_WINHTTP_TIMEOUT) return timed_out();
+          return errors::with_url(errors::decoding, target, winhttp_error(code));
+        }
+        if (available == 0) break;
+        std::size_t at = body.size();
+        body.resize(at + available);
+        DWORD read = 0;
+        if (!WinHttpReadData(request, body.data() + at, available, &read)) {
+          DWORD code = GetLastError();
+          if (code == ERROR_WINHTTP_TIMEOUT) return timed_out();
+          return errors::with_url(errors::decoding, target, winhttp_error(code));
+        }
+        body.resize(at + read);
+        if (read == 0) break;
+      }
+    } catch (const std::bad_alloc&) {
+      return errors::with_url(errors::decoding, target, Error("out of memory"));
+    }
+    // A connection that closes early can look like the end of the body.
+    if (announced >= 0 && static_cast<long long>(body.size()) != announced) {
+      return errors::with_url(errors::decoding, target,
+                              Error("the connection closed before the whole body arrived"));
+    }
+    return Ok{};
+  }
+
+  Internet session_;
+  HttpClientSettings settings_;
+  Internet connection_;
+  std::wstring connection_host_;
+  INTERNET_PORT connection_port_ = 0;
+};
+
+// A session with the user's proxy settings: the system's automatic proxy
+// where Windows offers it (8.1 and later), else the user's Internet settings.
+Result<Internet> open_session(const std::wstring& user_agent) {
+  Internet session(WinHttpOpen(user_agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                               WINHTTP_NO_PROXY_BYPASS, 0));
+  if (session) return session;
+  IeProxyConfig ie;
+  if (WinHttpGetIEProxyConfigForCurrentUser(&ie.config) && ie.config.lpszProxy) {
+    session = Internet(WinHttpOpen(user_agent.c_str(), WINHTTP_ACCESS_TYPE_NAMED_PROXY, ie.config.lpszProxy,
+                                   ie.config.lpszProxyBypass ? ie.config.lpszProxyBypass : WINHTTP_NO_PROXY_BYPASS,
+                                   0));
+  } else {
+    session = Internet(WinHttpOpen(user_agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                   WINHTTP_NO_PROXY_BYPASS, 0));
+  }
+  if (!session) return winhttp_error(GetLastError());
+  return session;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<HttpClient>> make_http_client(const HttpClientSettings& settings) {
+  if (!is_valid_header_value(settings.user_agent)) return Error(std::string(errors::builder));
+  Result<Internet> session = open_session(to_wide(settings.user_agent));
+  if (!session) return session.error();
+  // Older systems leave TLS 1.2 off by default; newer ones ignore what they
+  // do not know.
+  DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
+  if (!WinHttpSetOption(session->get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols)) {
+    protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+    WinHttpSetOption(session->get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols);
+  }
+  // WinHTTP announces gzip and deflate itself once it decodes them; systems
+  // without decoding announce nothing.
+  DWORD decompression = WINHTTP_DECOMPRESSION_FLAG_ALL;
+  WinHttpSetOption(session->get(), WINHTTP_OPTION_DECOMPRESSION, &decompression, sizeof decompression);
+  return std::unique_ptr<HttpClient>(new WinHttpClient(std::move(*session), settings));
+}
+
+}  // namespace velmora
