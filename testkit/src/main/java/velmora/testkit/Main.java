@@ -5,20 +5,25 @@ import java.nio.file.Path;
 import java.util.ServiceLoader;
 
 /**
- * Starts the local world on its own: {@code java -jar velmora-testkit.jar [--port N] [--port-file F]}.
- * Every {@link Service} found on the class path is mounted. Prints the base
- * address, writes the port to the port file when asked, and serves until killed.
+ * Starts the local world on its own:
+ * {@code java -cp velmora-testkit.jar velmora.testkit.Main [--port N] [--port-file F] [--files DIR]}.
+ * Every {@link Service} found on the class path is mounted; {@code --files}
+ * also serves a directory under {@code /files/} (tests write documents there).
+ * Prints the base address, writes the port to the port file when asked, and
+ * serves until killed.
  */
 public final class Main {
     public static void main(String[] args) throws Exception {
         int port = 0;
         Path portFile = null;
+        Path files = null;
         for (int i = 0; i < args.length; i++) {
             switch (args[i]) {
                 case "--port" -> port = Integer.parseInt(args[++i]);
                 case "--port-file" -> portFile = Path.of(args[++i]);
+                case "--files" -> files = Path.of(args[++i]);
                 default -> {
-                    System.err.println("usage: testkit [--port N] [--port-file FILE]");
+                    System.err.println("usage: testkit [--port N] [--port-file FILE] [--files DIR]");
                     System.exit(2);
                 }
             }
@@ -26,6 +31,9 @@ public final class Main {
         World world = new World(port);
         for (Service service : ServiceLoader.load(Service.class)) {
             service.mountInto(world);
+        }
+        if (files != null) {
+            world.directory("/files/", files);
         }
         if (portFile != null) {
             Path tmp = portFile.resolveSibling(portFile.getFileName() + ".tmp");

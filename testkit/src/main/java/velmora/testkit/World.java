@@ -8,6 +8,10 @@ import java.io.IOException;
 import java.net.InetAddress;
 import java.net.InetSocketAddress;
 import java.net.URI;
+import java.net.URLDecoder;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.util.Map;
 import java.util.concurrent.ConcurrentSkipListMap;
 import java.util.concurrent.ExecutorService;
@@ -75,6 +79,21 @@ public final class World implements AutoCloseable {
             return previous != null ? previous.handle(request) : Response.notFound();
         });
         return this;
+    }
+
+    /**
+     * Serves the files below {@code root} under a prefix; nothing outside the
+     * root is reachable, whatever the request's path says.
+     */
+    public World directory(String prefix, Path root) {
+        Path base = root.toAbsolutePath().normalize();
+        return mount(prefix, request -> {
+            Path file = base.resolve(URLDecoder.decode(request.path(), StandardCharsets.UTF_8)).normalize();
+            if (!file.startsWith(base) || !Files.isRegularFile(file)) return Response.notFound();
+            String name = file.getFileName().toString();
+            return Response.ok(Files.readAllBytes(file),
+                    name.endsWith(".json") ? "application/json" : "application/octet-stream");
+        });
     }
 
     private void dispatch(HttpExchange exchange) throws IOException {

@@ -1,0 +1,118 @@
+package velmora.testkit;
+
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+
+import java.io.ByteArrayInputStream;
+import java.io.IOException;
+import java.net.http.HttpClient;
+import java.net.http.HttpRequest;
+import java.net.http.HttpResponse;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.zip.GZIPInputStream;
+import java.util.zip.InflaterInputStream;
+
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+/** The fault prefixes the bootstrap's download tests rely on, seen by a plain client. */
+class FaultsTest {
+    private static final byte[] BODY = "the quick brown fox jumps over the lazy dog".repeat(100)
+            .getBytes(StandardCharsets.UTF_8);
+    private static World world;
+    private static final HttpClient client = HttpClient.newBuilder()
+            .followRedirects(HttpClient.Redirect.NEVER).build();
+
+    @BeforeAll
+    static void start() throws IOException {
+        world = new World().file("/data/body.bin", BODY, "application/octet-stream");
+    }
+
+    @AfterAll
+    static void stop() {
+        world.close();
+    }
+
+    private static HttpResponse<byte[]> get(String path, String... headers) throws Exception {
+        HttpRequest.Builder request = HttpRequest.newBuilder(world.uri(path));
+        if (headers.length > 0) request.headers(headers);
+        return client.send(request.build(), HttpResponse.BodyHandlers.ofByteArray());
+    }
+
+    @Test
+    void servesTheBodyWithoutFaults() throws Exception {
+        HttpResponse<byte[]> response = get("/data/body.bin");
+        assertEquals(200, response.statusCode());
+        assertArrayEquals(BODY, response.body());
+        assertEquals(404, get("/data/other.bin").statusCode());
+    }
+
+    @Test
+    void statusAnswersAnHtmlErrorPage() throws Exception {
+        HttpResponse<byte[]> response = get("/_status/500/data/body.bin");
+        assertEquals(500, response.statusCode());
+        assertTrue(new String(response.body(), StandardCharsets.UTF_8).startsWith("<html>"));
+    }
+
+    @Test
+    void redirectCountsDownToTheRealPath() throws Exception {
+        String path = "/_redirect/3/data/body.bin";
+        for (String expected : new String[] {"/_redirect/2/data/body.bin", "/_redirect/1/data/body.bin",
+                "/data/body.bin"}) {
+            HttpResponse<byte[]> response = get(path);
+            assertEquals(302, response.statusCode());
+            path = response.headers().firstValue("Location").orElseThrow();
+            assertEquals(expected, path);
+        }
+        assertArrayEquals(BODY, get(path).body());
+    }
+
+    @Test
+    void prefixesCompose() throws Exception {
+        HttpResponse<byte[]> response = get("/_slowhead/10/_slowbody/10/_corrupt/data/body.bin");
+        assertEquals(BODY.length, response.body().length);
+        assertEquals((byte) (BODY[0] ^ 0xff), response.body()[0]);
+        assertEquals(BODY[1], response.body()[1]);
+    }
+
+    @Test
+    void encodesOnlyWhatTheClientAccepts() throws Exception {
+        HttpResponse<byte[]> gzip = get("/_gzip/data/body.bin", "Accept-Encoding", "gzip, deflate");
+        assertEquals("gzip", gzip.headers().firstValue("Content-Encoding").orElseThrow());
+        assertTrue(gzip.body().length < BODY.length);
+        assertArrayEquals(BODY, new GZIPInputStream(new ByteArrayInputStream(gzip.body())).readAllBytes());
+
+        HttpResponse<byte[]> deflate = get("/_deflate/data/body.bin", "Accept-Encoding", "deflate");
+        assertEquals("deflate", deflate.headers().firstValue("Content-Encoding").orElseThrow());
+        assertArrayEquals(BODY, new InflaterInputStream(new ByteArrayInputStream(deflate.body())).readAllBytes());
+
+        HttpResponse<byte[]> plain = get("/_gzip/data/body.bin");
+        assertTrue(plain.headers().firstValue("Content-Encoding").isEmpty());
+        assertArrayEquals(BODY, plain.body());
+    }
+
+    @Test
+    void truncateAndDropBreakTheConnection() {
+        assertThrows(IOException.class, () -> get("/_truncate/data/body.bin"));
+        assertThrows(IOException.class, () -> get("/_drop/data/body.bin"));
+    }
+
+    @Test
+    void directoryServesFilesBelowItsRootOnly(@TempDir Path dir) throws Exception {
+        Files.createDirectories(dir.resolve("root/sub"));
+        Files.writeString(dir.resolve("root/sub/doc.json"), "{}");
+        Files.writeString(dir.resolve("secret.txt"), "secret");
+        world.directory("/files/", dir.resolve("root"));
+        HttpResponse<byte[]> doc = get("/_gzip/files/sub/doc.json");
+        assertEquals("{}", new String(doc.body(), StandardCharsets.UTF_8));
+        assertEquals("application/json", doc.headers().firstValue("Content-Type").orElseThrow());
+        assertEquals(404, get("/files/..%2fsecret.txt").statusCode());
+        assertEquals(404, get("/files/sub/missing.json").statusCode());
+    }
+}
