@@ -33,3 +33,22 @@ if(VELMORA_BUILD_FUZZERS)
   target_compile_options(json_reader_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined -g -O1)
   target_link_options(json_reader_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
 endif()
+
+# The download tests talk to the test kit on loopback: a ctest fixture starts
+# it before the suite and stops it afterwards; the suite finds it through
+# VELMORA_TESTKIT_DIR (port file, and files/ served under /files/).
+if(VELMORA_BUILD_TESTS)
+  set(VELMORA_TESTKIT_DIR ${CMAKE_BINARY_DIR}/testkit)
+  add_test(NAME testkit_start COMMAND bash ${CMAKE_SOURCE_DIR}/../scripts/testkit.sh start
+           ${VELMORA_TESTKIT_DIR} --files ${VELMORA_TESTKIT_DIR}/files)
+  add_test(NAME testkit_stop COMMAND bash ${CMAKE_SOURCE_DIR}/../scripts/testkit.sh stop ${VELMORA_TESTKIT_DIR})
+  set_tests_properties(testkit_start PROPERTIES FIXTURES_SETUP velmora_testkit)
+  set_tests_properties(testkit_stop PROPERTIES FIXTURES_CLEANUP velmora_testkit)
+  function(velmora_use_testkit)
+    if(TEST velmora_tests)
+      set_property(TEST velmora_tests APPEND PROPERTY FIXTURES_REQUIRED velmora_testkit)
+      set_property(TEST velmora_tests APPEND PROPERTY ENVIRONMENT "VELMORA_TESTKIT_DIR=${VELMORA_TESTKIT_DIR}")
+    endif()
+  endfunction()
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL velmora_use_testkit)
+endif()

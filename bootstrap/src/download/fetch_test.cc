@@ -1,0 +1,128 @@
+#include "download/fetch.h"
+
+#include <gtest/gtest.h>
+
+#include "download/local_world.h"
+#include "download/runtime_index.h"
+
+namespace velmora {
+namespace {
+
+using testing::LocalWorld;
+
+// Short limits keep the slow cases quick; the server waits well past them.
+HttpClientSettings quick_settings() {
+  HttpClientSettings settings = compiled_client_settings();
+  settings.head_timeout = std::chrono::milliseconds(1500);
+  settings.body_timeout = std::chrono::milliseconds(1500);
+  return settings;
+}
+
+std::string body_text() {
+  std::string body;
+  for (int i = 0; body.size() < 200000; ++i) body += "line " + std::to_string(i) + " of the body\n";
+  return body;
+}
+
+// "message | cause" of a failure, or "ok:<size>" with the body compared.
+std::string outcome(const Result<std::string>& r, const std::string& expected_body) {
+  if (r) return *r == expected_body ? "ok" : "wrong body of " + std::to_string(r->size()) + " bytes";
+  std::string text = r.error().message();
+  if (r.error().cause()) text += " | " + r.error().cause()->message();
+  return text;
+}
+
+class Fetch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world_ = LocalWorld::find();
+    if (!world_) GTEST_SKIP() << "needs the test kit (run through ctest)";
+    body_ = body_text();
+    url_ = world_->put("fetch/body.txt", body_);
+    auto client = build_client(quick_settings());
+    ASSERT_TRUE(client) << client.error().message();
+    client_ = std::move(*client);
+  }
+
+  // The body's address with fault prefixes in front of its path.
+  std::string faulty(const std::string& prefixes) const { return world_->base() + prefixes + "/files/fetch/body.txt"; }
+
+  std::optional<LocalWorld> world_;
+  std::string body_, url_;
+  std::unique_ptr<HttpClient> client_;
+};
+
+TEST_F(Fetch, FaultTable) {
+  struct Case {
+    std::string prefixes;
+    std::string expected;  // {url} stands for the address fetched
+  };
+  const Case cases[] = {
+      {"", "ok"},
+      {"/_gzip", "ok"},
+      {"/_deflate", "ok"},
+      {"/_redirect/10", "ok"},
+      {"/_redirect/11", "error following redirect for url ({url}) | too many redirects"},
+      {"/_slowhead/4000", "error sending request for url ({url}) | operation timed out"},
+      {"/_slowbody/4000", "error decoding response body for url ({url}) | operation timed out"},
+      {"/_truncate", "error decoding response body for url ({url})"},
+      {"/_drop", "error sending request for url ({url})"},
+  };
+  for (const Case& c : cases) {
+    std::string url = faulty(c.prefixes);
+    std::string expected = c.expected;
+    if (auto at = expected.find("{url}"); at != std::string::npos) expected.replace(at, 5, url);
+    std::string got = outcome(fetch_bytes(*client_, url), body_);
+    // The lower-level reason of a broken transfer is the system's own text.
+    if (c.prefixes == "/_truncate" || c.prefixes == "/_drop") got = got.substr(0, got.find(" | "));
+    EXPECT_EQ(got, expected) << c.prefixes;
+  }
+}
+
+TEST_F(Fetch, StatusIsNotExamined) {
+  Result<std::string> page = fetch_bytes(*client_, faulty("/_status/500"));
+  ASSERT_TRUE(page) << page.error().message();
+  EXPECT_NE(page->find("<h1>Error 500</h1>"), std::string::npos);
+}
+
+TEST_F(Fetch, UnusableAddressesFailBeforeSending) {
+  EXPECT_EQ(outcome(fetch_bytes(*client_, "ftp://127.0.0.1/x"), ""),
+            "builder error for url (ftp://127.0.0.1/x) | URL scheme is not allowed");
+  Result<std::string> relative = fetch_bytes(*client_, "no address");
+  ASSERT_FALSE(relative);
+  EXPECT_EQ(relative.error().message(), "builder error");
+  Result<std::string> refused = fetch_bytes(*client_, "http://127.0.0.1:1/x");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "error sending request for url (http://127.0.0.1:1/x)");
+}
+
+TEST_F(Fetch, JsonThatDoesNotReadIsADecodingError) {
+  std::string url = faulty("/_status/404");
+  Result<RuntimeIndex> index = fetch_json(*client_, url, read_runtime_index);
+  ASSERT_FALSE(index);
+  EXPECT_EQ(index.error().message(), "error decoding response body for url (" + url + ")");
+  ASSERT_NE(index.error().cause(), nullptr);
+  EXPECT_EQ(index.error().cause()->message(), "expected value at line 1 column 1");
+}
+
+TEST_F(Fetch, TextIsDecodedByItsCharset) {
+  // Served as application/octet-stream: no charset, so UTF-8, and a
+  // byte-order mark is dropped.
+  std::string url = world_->put("fetch/bom.txt", "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F \xFF end");
+  Result<std::string> text = fetch_text(*client_, url);
+  ASSERT_TRUE(text) << text.error().message();
+  EXPECT_EQ(*text, "gr\xC3\xBC\xC3\x9F \xEF\xBF\xBD end");
+}
+
+TEST(BuildClient, RefusesAUserAgentThatIsNoHeaderValue) {
+  HttpClientSettings settings = compiled_client_settings();
+  EXPECT_EQ(settings.user_agent.rfind("velmora-native-bootstrap 1.0 (", 0), 0u);
+  EXPECT_EQ(settings.user_agent.back(), ')');
+  settings.user_agent = "velmora-native-bootstrap 1.0 (https://x\n)";
+  auto client = build_client(settings);
+  ASSERT_FALSE(client);
+  EXPECT_EQ(client.error().message(), "builder error");
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Starts and stops the test kit server (the local world on 127.0.0.1) for
+# tests and benchmarks that are not Java themselves.
+#
+#   scripts/testkit.sh start STATE_DIR [-Dname=value ...] [Main options ...]
+#       compiles the kit into STATE_DIR/classes, starts it in the background
+#       and waits until STATE_DIR/port holds its port (pid in STATE_DIR/pid)
+#   scripts/testkit.sh stop STATE_DIR
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+command=${1:?start or stop}
+state=${2:?state directory}
+shift 2
+
+case $command in
+start)
+  java_home=${JAVA_HOME:-$("$top/scripts/find-jdk.sh")}
+  mkdir -p "$state"
+  # A private copy of the classes: parallel builds never see half-written ones.
+  rm -rf "$state/classes" "$state/port"
+  mkdir -p "$state/classes"
+  find "$top/testkit/src/main/java" -name '*.java' > "$state/sources"
+  "$java_home/bin/javac" --release 21 -nowarn -d "$state/classes" @"$state/sources"
+  cp -r "$top/testkit/src/main/resources/." "$state/classes/"
+  props=() args=()
+  for a in "$@"; do
+    case $a in -D*) props+=("$a") ;; *) args+=("$a") ;; esac
+  done
+  nohup "$java_home/bin/java" "${props[@]}" -cp "$state/classes" velmora.testkit.Main \
+    --port-file "$state/port" "${args[@]}" > "$state/log" 2>&1 &
+  echo $! > "$state/pid"
+  for _ in $(seq 600); do
+    [ -s "$state/port" ] && exit 0
+    kill -0 "$(cat "$state/pid")" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "test kit did not start:" >&2
+  cat "$state/log" >&2
+  exit 1
+  ;;
+stop)
+  if [ -f "$state/pid" ]; then
+    kill "$(cat "$state/pid")" 2>/dev/null || true
+    rm -f "$state/pid"
+  fi
+  ;;
+*)
+  echo "usage: $0 start|stop STATE_DIR ..." >&2
+  exit 2
+  ;;
+esac
