@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Prepares what the installer archive carries besides its classes, in
-# build/installer-parts/ (Maven picks natives/ and unsup/ up from there):
+# build/installer-parts/ or VELMORA_PARTS_DIR (Maven picks natives/ and unsup/
+# up from there; a build of its own passes the same folder as -Dvelmora.partsDir):
 #   natives/  the launcher-open libraries (natives/build.sh)
 #   unsup/    the pack updater archive and its licence text
 # The pack updater is the real release when UNSUP_JAR names it (its manifest is
 # checked), else our plainly named test double from testkit/pack-updater-double.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-out="$top/build/installer-parts"
+out="${VELMORA_PARTS_DIR:-$top/build/installer-parts}"
 mkdir -p "$out/unsup"
 
 # Deployment settings that Maven writes into default_agent_config.json: checked

@@ -8,7 +8,7 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$top"
 source scripts/env.sh
 jar=${INSTALLER_JAR:-build/dist/installer.jar}
-work=build/e2e-natives
+work=${NATIVES_WORK:-build/e2e-natives}
 rm -rf "$work" && mkdir -p "$work"
 name=Java_net_fabricmc_installer_launcher_MojangLauncherHelper_isMojangLauncherOpen
 fail=0
