@@ -1,11 +1,114 @@
 #include "download/download_java.h"
 
-namespace velmora {
+#include "core/log.h"
+#include "download/entry_name.h"
+#include "download/fetch.h"
+#include "download/manifest.h"
+#include "download/runtime_index.h"
+#include "download/settings.h"
+#include "download/verify_sha1.h"
 
-// Placeholder until the runtime download lands: the run reports this like
-// any other failure.
-Result<std::string> download_java(Os&, std::string_view) {
-  return Error("downloading a Java runtime is not available in this build");
+namespace velmora {
+namespace {
+
+constexpr std::string_view runtime_component = "java-runtime-delta";
+constexpr std::string_view index_path =
+    "/v1/products/java-runtime/2ec0cc96c44e5a76b9c8b7c39df7210883d12871/all.json";
+
+std::string join_names(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) {
+    if (!text.empty()) text += ", ";
+    text += name;
+  }
+  return text;
+}
+
+std::string parent_of(const Os& os, const std::string& path) {
+  std::size_t end = path.size();
+  while (end > 0 && !os.is_separator(path[end - 1])) --end;
+  return path.substr(0, end > 0 ? end - 1 : 0);
+}
+
+Status write_entry_file(Os& os, HttpClient& client, const std::string& entry_path,
+                        const ManifestEntry::File& file) {
+  auto raw = file.downloads.find("raw");
+  if (raw == file.downloads.end()) return Error("Couldn't find a way to download file " + entry_path);
+  LOG_INFO("Downloading file from " + raw->second.url + " to " + entry_path);
+  Result<std::string> bytes = fetch_bytes(client, raw->second.url);
+  if (!bytes) return bytes.error();
+  // A body that fails its digest (an error page, say) is never written.
+  if (Status verified = verify_sha1(*bytes, raw->second.sha1); !verified) return verified;
+  std::string parent = parent_of(os, entry_path);
+  LOG_INFO("Ensuring that " + parent + " exists");
+  if (Status created = os.create_dir_all(parent); !created) return created;
+  if (Status written = os.write_file(entry_path, *bytes); !written) return written;
+  // Windows needs no flag; POSIX will not start bin/java without it.
+  if (file.executable && os.kind() == OsKind::posix) return os.set_executable(entry_path);
+  return Ok{};
+}
+
+}  // namespace
+
+RuntimeSource compiled_runtime_source(OsKind kind) {
+  RuntimeSource source;
+  source.meta_base = settings::runtime_meta_base;
+  if (kind == OsKind::windows) {
+    source.platforms = {"windows-x64", "windows-x86"};
+    source.java_path = {"bin", "javaw.exe"};
+  } else {
+    source.platforms = {"linux"};
+    source.java_path = {"bin", "java"};
+  }
+  source.client = compiled_client_settings();
+  return source;
+}
+
+Result<std::string> download_java(Os& os, std::string_view work_dir) {
+  return download_java(os, work_dir, compiled_runtime_source(os.kind()));
+}
+
+Result<std::string> download_java(Os& os, std::string_view work_dir, const RuntimeSource& source) {
+  Result<std::unique_ptr<HttpClient>> client = build_client(source.client);
+  if (!client) return client.error();
+
+  std::string index_url = source.meta_base + std::string(index_path);
+  LOG_INFO("Going to get java meta from " + index_url + " for runtime " + std::string(runtime_component) +
+           " for architectures " + join_names(source.platforms));
+  Result<RuntimeIndex> index = fetch_json(**client, index_url, read_runtime_index);
+  if (!index) return index.error();
+  Result<FileDownloadInfo> chosen = select_manifest(*index, source.platforms, runtime_component);
+  if (!chosen) return chosen.error();
+
+  LOG_INFO("Going to get java manifest from " + chosen->url);
+  Result<std::string> manifest_text = fetch_text(**client, chosen->url);
+  if (!manifest_text) return manifest_text.error();
+  if (Status verified = verify_sha1(*manifest_text, chosen->sha1); !verified) return verified.error();
+  Result<Manifest> manifest = read_manifest(*manifest_text);
+  if (!manifest) return manifest.error();
+
+  // Every name is checked before anything is fetched or created, so a
+  // hostile manifest leaves nothing behind at all.
+  for (const auto& [name, entry] : manifest->files) {
+    if (Status safe = check_entry_name(name); !safe) return safe.error();
+  }
+
+  std::string runtime_dir = os.join(work_dir, runtime_component);
+  for (const auto& [name, entry] : manifest->files) {
+    std::string entry_path = os.join(runtime_dir, name);
+    if (std::holds_alternative<ManifestEntry::Directory>(entry.value)) {
+      LOG_INFO("Creating dir " + entry_path);
+      if (Status created = os.create_dir_all(entry_path); !created) return created.error();
+      continue;
+    }
+    Status written = write_entry_file(os, **client, entry_path, std::get<ManifestEntry::File>(entry.value));
+    if (!written) return written.error();
+  }
+
+  LOG_INFO("Finished downloading java to " + runtime_dir);
+  std::string java = runtime_dir;
+  for (const std::string& component : source.java_path) java = os.join(java, component);
+  return java;
 }
 
 }  // namespace velmora
