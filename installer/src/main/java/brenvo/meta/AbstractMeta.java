@@ -50,36 +50,53 @@ public abstract class AbstractMeta {
     }
 
     private <T> CompletableFuture<T> fetch(Function<String, String> addressRule, HttpResponse.BodyHandler<T> body) {
-        // Every request is built before anything is sent, so a bad address fails the call at once.
-        List<HttpRequest> requests = new ArrayList<>();
+        // Every full address is made before anything is sent, so text that is not a URI fails the call at once.
+        List<URI> addresses = new ArrayList<>();
         try {
             for (String server : metaServers) {
-                requests.add(HttpRequest.newBuilder(new URI(addressRule.apply(server))).GET().build());
+                addresses.add(new URI(addressRule.apply(server)));
             }
         } catch (Exception e) {
             return CompletableFuture.failedFuture(e);
         }
-        return attempt(requests, 0, body);
+        // The requests are built up front too. A URI that makes no request (Prism's empty override gives
+        // a bare path) fails only its own attempt: the next base address is still tried.
+        List<Attempt> attempts = addresses.stream().map(Attempt::of).toList();
+        return attempt(attempts, 0, body);
     }
 
-    private <T> CompletableFuture<T> attempt(List<HttpRequest> requests, int index, HttpResponse.BodyHandler<T> body) {
-        return send(requests.get(index), body).handleAsync((result, failure) -> {
+    /** One base address's request, or why none could be built from its address. */
+    private record Attempt(URI address, HttpRequest request, RuntimeException unusable) {
+        static Attempt of(URI address) {
+            try {
+                return new Attempt(address, HttpRequest.newBuilder(address).GET().build(), null);
+            } catch (IllegalArgumentException e) {
+                return new Attempt(address, null, e);
+            }
+        }
+    }
+
+    private <T> CompletableFuture<T> attempt(List<Attempt> attempts, int index, HttpResponse.BodyHandler<T> body) {
+        return send(attempts.get(index), body).handleAsync((result, failure) -> {
             if (failure == null) {
                 return CompletableFuture.completedFuture(result);
             }
             Throwable cause = unwrap(failure);
-            if (index + 1 >= requests.size()) {
+            if (index + 1 >= attempts.size()) {
                 return CompletableFuture.<T>failedFuture(cause);
             }
             LOGGER.error("HTTP request failed", cause);
-            return attempt(requests, index + 1, body);
+            return attempt(attempts, index + 1, body);
         }, executor).thenCompose(Function.identity());
     }
 
-    private <T> CompletableFuture<T> send(HttpRequest request, HttpResponse.BodyHandler<T> body) {
-        URI address = request.uri();
+    private <T> CompletableFuture<T> send(Attempt attempt, HttpResponse.BodyHandler<T> body) {
+        URI address = attempt.address();
         LOGGER.info("Sending HTTP request to {} ", address);
-        return httpClient.sendAsync(request, body).thenApplyAsync(response -> {
+        if (attempt.unusable() != null) {
+            return CompletableFuture.failedFuture(attempt.unusable());
+        }
+        return httpClient.sendAsync(attempt.request(), body).thenApplyAsync(response -> {
             LOGGER.info("Got response from {} (status {}) ", address, response.statusCode());
             if (response.statusCode() != 200) {
                 throw new CompletionException(

@@ -127,9 +127,26 @@ class FabricMetaTest {
     void anInvalidAddressFailsBeforeAnythingIsSent() {
         Throwable failure = Futures.failureOf(meta(service.mirrors()).getProfile("1.21 .8", "0.17.2"));
         assertInstanceOf(URISyntaxException.class, failure);
-        // A base address without a scheme is refused the same way, even after a good one.
-        failure = Futures.failureOf(meta(List.of(service.mirror(0), "meta.example/")).getProfile("1.21.8", "0.17.2"));
-        assertInstanceOf(IllegalArgumentException.class, failure);
         for (int i = 0; i < 3; i++) assertEquals(List.of(), service.requests(i));
+    }
+
+    /** A base address that makes a URI but no request (no scheme, or empty) fails its own turn only. */
+    @ParameterizedTest(name = "\"{0}\"")
+    @CsvSource({"''", "meta.example/"})
+    void anAddressThatMakesNoRequestFailsItsTurnAndTheNextIsTried(String unusable) throws Exception {
+        String log;
+        try (StderrCapture stderr = new StderrCapture()) {
+            var profile = meta(List.of(unusable, service.mirror(1))).getProfile("1.21.8", "0.17.2").get();
+            assertEquals("fabric-loader-0.17.2-1.21.8", profile.at("id").asString());
+            log = stderr.text();
+        }
+        assertTrue(log.contains("ERROR brenvo.meta.AbstractMeta - HTTP request failed\njava.lang.IllegalArgumentException"),
+                log);
+        assertEquals(1, service.requests(1).size());
+
+        // As the last address left, its failure is the call's.
+        service.setMode(0, Mode.NOT_FOUND);
+        Throwable failure = Futures.failureOf(meta(List.of(service.mirror(0), unusable)).getProfile("1.21.8", "0.17.2"));
+        assertInstanceOf(IllegalArgumentException.class, failure);
     }
 }

@@ -132,4 +132,13 @@ class PrismMetaTest {
         assertEquals(List.of(failingOverride, service.base()), meta.metaServers());
         assertFalse(meta.getComponents("org.lwjgl3", Optional.empty(), Map.of()).get().isEmpty());
     }
+
+    @Test
+    void anEmptyOverrideFailsItsTurnAndTheServiceAnswers() throws Exception {
+        ServiceSettings settings = new ServiceSettings(List.of("http://127.0.0.1:1/"), service.base(),
+                "https://velmora.example/", Optional.empty());
+        PrismMeta meta = new PrismMeta(Optional.of(""), settings, executor);
+        assertEquals(List.of("org.lwjgl3@3.3.3"),
+                listing(meta.getComponents("org.lwjgl3", Optional.empty(), Map.of()).get()));
+    }
 }
