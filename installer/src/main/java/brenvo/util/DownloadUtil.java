@@ -36,11 +36,13 @@ public final class DownloadUtil {
 
     /** Copies the class resource {@code pathWithinJar} (absolute, with a leading "/") to the scratch file {@code name}. */
     public static Path copyFileFromResources(String pathWithinJar, String name) throws IOException {
-        Path target = getTmpDir().resolve(name);
+        Path target;
+        // The resource is looked up first: a missing one leaves no scratch directory behind.
         try (InputStream in = DownloadUtil.class.getResourceAsStream(pathWithinJar)) {
             if (in == null) {
                 throw new NoSuchFileException(pathWithinJar);
             }
+            target = getTmpDir().resolve(name);
             LOGGER.debug("Copying file from resources {} to {}", pathWithinJar, target);
             Files.copy(in, target);
         }

@@ -68,6 +68,15 @@ class VerifierTest {
         }
     }
 
+    /** A signature the engine cannot take at all (no bytes) is logged, and is no valid signature. */
+    @Test
+    void unprocessableSignatureIsLogged() {
+        try (StderrCapture err = new StderrCapture()) {
+            assertEquals(false, verifierFor(RFC_8032[1][0]).verify("r", new byte[0]));
+            assertTrue(err.text().contains("ERROR brenvo.util.Verifier - Verification failed"), err.text());
+        }
+    }
+
     @Test
     void noKeyGivesNoVerifier() {
         assertEquals(Optional.empty(), Verifier.create(Optional.empty()));
