@@ -1,17 +1,30 @@
 package net.fabricmc.installer.launcher;
 
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
+
+import java.util.function.BooleanSupplier;
+
 /** Whether the official launcher is running; every problem with the test answers "not running". */
 public final class MojangLauncherHelperWrapper {
+    private static final Logger LOGGER = LoggerFactory.getLogger(NativesHelper.class);
+
     private MojangLauncherHelperWrapper() {
     }
 
     public static boolean isMojangLauncherOpen() {
-        if (!NativesHelper.loadSafelyIfCompatible()) {
+        return isOpen(NativesHelper::loadSafelyIfCompatible, MojangLauncherHelper::isMojangLauncherOpen);
+    }
+
+    static boolean isOpen(BooleanSupplier loaded, BooleanSupplier test) {
+        if (!loaded.getAsBoolean()) {
             return false;
         }
         try {
-            return MojangLauncherHelper.isMojangLauncherOpen();
+            return test.getAsBoolean();
         } catch (LinkageError e) {
+            // The native method is bound at its first call: a library without the export fails only here.
+            LOGGER.error("Failed to load natives", e);
             return false;
         }
     }

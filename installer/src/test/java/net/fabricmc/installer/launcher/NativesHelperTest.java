@@ -6,9 +6,12 @@ import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 
+import java.io.ByteArrayOutputStream;
 import java.io.IOException;
+import java.io.PrintStream;
 import java.net.URL;
 import java.net.URLClassLoader;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Optional;
@@ -45,6 +48,22 @@ class NativesHelperTest {
         if (NativesHelper.NATIVES_MAP.containsKey(NativesHelper.OS_ID)) return;
         assertFalse(NativesHelper.loadSafelyIfCompatible());
         assertFalse(MojangLauncherHelperWrapper.isMojangLauncherOpen());
+    }
+
+    @Test
+    void aLibraryWithoutTheTestAnswersNotOpenAndIsLogged() {
+        // No library carrying the export is loaded here, so the real native method cannot be bound.
+        PrintStream original = System.err;
+        ByteArrayOutputStream log = new ByteArrayOutputStream();
+        System.setErr(new PrintStream(log, true, StandardCharsets.UTF_8));
+        try {
+            assertFalse(MojangLauncherHelperWrapper.isOpen(() -> true, MojangLauncherHelper::isMojangLauncherOpen));
+        } finally {
+            System.setErr(original);
+        }
+        String text = log.toString(StandardCharsets.UTF_8);
+        assertTrue(text.contains("ERROR net.fabricmc.installer.launcher.NativesHelper - Failed to load natives\n"
+                + "java.lang.UnsatisfiedLinkError"), text);
     }
 
     @Test
