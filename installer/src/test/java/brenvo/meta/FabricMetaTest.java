@@ -107,6 +107,18 @@ class FabricMetaTest {
     }
 
     @Test
+    void theLastFailureIsPassedOnWithoutTheLineBetweenAttempts() {
+        for (int i = 0; i < 3; i++) service.setMode(i, Mode.NOT_FOUND);
+        String log;
+        try (StderrCapture stderr = new StderrCapture()) {
+            meta(service.mirrors()).getProfile("1.21.8", "0.17.2").handle((value, error) -> null).join();
+            log = stderr.text();
+        }
+        assertEquals(2, log.split("HTTP request failed", -1).length - 1, log);
+        assertTrue(log.contains("Got response from " + service.mirror(2)), log);
+    }
+
+    @Test
     void requestsCarryTheClientSettings() throws Exception {
         meta(service.mirrors()).getProfile("1.21.8", "0.17.2").get();
         Request request = service.requests(0).get(0);
