@@ -19,6 +19,8 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Set;
+import java.util.TreeSet;
 import java.util.jar.JarInputStream;
 import java.util.jar.Manifest;
 import java.util.zip.ZipEntry;
@@ -160,6 +162,10 @@ class InstallerArchiveIT {
         assertEquals("0.17.2", config.at("loaderVersion").asString());
         assertEquals("", config.at("unsupConfig").asString());
         assertFalse(config.has("workingDir"));
+        Set<String> keys = new TreeSet<>(config.asJsonMap().keySet());
+        keys.remove("publicKey");
+        assertEquals(new TreeSet<>(List.of("installName", "installDisplayName", "subchannel", "mcVersion",
+                "loaderVersion", "updateUriPrefix", "unsupConfig")), keys);
         URI update = URI.create(config.at("updateUriPrefix").asString());
         assertEquals(System.getProperty("velmora.updateUriPrefix", update.toString()), update.toString());
         assertEquals("/brenvo/", update.getPath());
