@@ -18,7 +18,8 @@ import java.util.function.Function;
 
 /**
  * A service reached at one or more base addresses, tried in order: the first
- * answer with status 200 wins, and when all fail the last failure is passed on.
+ * answer with status 200 wins, and when all fail the last failure is passed on,
+ * carrying the earlier ones as suppressed failures.
  */
 public abstract class AbstractMeta {
     private static final Logger LOGGER = LoggerFactory.getLogger(AbstractMeta.class);
@@ -62,7 +63,7 @@ public abstract class AbstractMeta {
         // The requests are built up front too. A URI that makes no request (Prism's empty override gives
         // a bare path) fails only its own attempt: the next base address is still tried.
         List<Attempt> attempts = addresses.stream().map(Attempt::of).toList();
-        return attempt(attempts, 0, body);
+        return attempt(attempts, 0, body, List.of());
     }
 
     /** One base address's request, or why none could be built from its address. */
@@ -76,17 +77,21 @@ public abstract class AbstractMeta {
         }
     }
 
-    private <T> CompletableFuture<T> attempt(List<Attempt> attempts, int index, HttpResponse.BodyHandler<T> body) {
+    private <T> CompletableFuture<T> attempt(List<Attempt> attempts, int index, HttpResponse.BodyHandler<T> body,
+                                             List<Throwable> earlier) {
         return send(attempts.get(index), body).handleAsync((result, failure) -> {
             if (failure == null) {
                 return CompletableFuture.completedFuture(result);
             }
             Throwable cause = unwrap(failure);
             if (index + 1 >= attempts.size()) {
+                earlier.stream().filter(e -> e != cause).forEach(cause::addSuppressed);
                 return CompletableFuture.<T>failedFuture(cause);
             }
             LOGGER.error("HTTP request failed", cause);
-            return attempt(attempts, index + 1, body);
+            List<Throwable> failures = new ArrayList<>(earlier);
+            failures.add(cause);
+            return attempt(attempts, index + 1, body, failures);
         }, executor).thenCompose(Function.identity());
     }
 

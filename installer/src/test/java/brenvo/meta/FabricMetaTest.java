@@ -87,6 +87,8 @@ class FabricMetaTest {
         } else {
             assertTrue(failure.getMessage() == null || !failure.getMessage().startsWith("HTTP status"), failure.getMessage());
         }
+        // The earlier mirrors' failures travel with it, for the log.
+        assertEquals(2, failure.getSuppressed().length);
     }
 
     @Test
