@@ -72,6 +72,10 @@ Error winhttp_error(DWORD code) {
   return Error::os(text, static_cast<long>(code));
 }
 
+// WinHTTP reports its own time-out code; some implementations pass on the
+// socket's (WSAETIMEDOUT).
+bool is_timeout(DWORD code) { return code == ERROR_WINHTTP_TIMEOUT || code == 10060; }
+
 std::string env(const char* name) {
   DWORD size = GetEnvironmentVariableA(name, nullptr, 0);
   if (size == 0) return {};
@@ -234,7 +238,7 @@ class WinHttpClient final : public HttpClient {
     if (code == ERROR_WINHTTP_REDIRECT_FAILED) {
       return errors::with_url(errors::redirect, target, Error(std::string(errors::too_many_redirects)));
     }
-    if (code == ERROR_WINHTTP_TIMEOUT || Clock::now() - started > settings_.head_timeout) {
+    if (is_timeout(code) || Clock::now() - started > settings_.head_timeout) {
       return errors::with_url(errors::sending, target, Error(std::string(errors::timed_out)));
     }
     return errors::with_url(errors::sending, target, winhttp_error(code));
@@ -256,7 +260,7 @@ class WinHttpClient final : public HttpClient {
         DWORD available = 0;
         if (!WinHttpQueryDataAvailable(request, &available)) {
           DWORD code = GetLastError();
-          if (code == ERROR_WINHTTP_TIMEOUT) return timed_out();
+          if (is_timeout(code) || Clock::now() >= deadline) return timed_out();
           return errors::with_url(errors::decoding, target, winhttp_error(code));
         }
         if (available == 0) break;
@@ -265,7 +269,7 @@ class WinHttpClient final : public HttpClient {
         DWORD read = 0;
         if (!WinHttpReadData(request, body.data() + at, available, &read)) {
           DWORD code = GetLastError();
-          if (code == ERROR_WINHTTP_TIMEOUT) return timed_out();
+          if (is_timeout(code) || Clock::now() >= deadline) return timed_out();
           return errors::with_url(errors::decoding, target, winhttp_error(code));
         }
         body.resize(at + read);
