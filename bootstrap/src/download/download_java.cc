@@ -1,5 +1,6 @@
 #include "download/download_java.h"
 
+#include "core/candidates.h"
 #include "core/log.h"
 #include "download/entry_name.h"
 #include "download/fetch.h"
@@ -11,7 +12,7 @@
 namespace velmora {
 namespace {
 
-constexpr std::string_view runtime_component = "java-runtime-delta";
+constexpr std::string_view runtime_component = kRuntimeComponent;
 constexpr std::string_view index_path =
     "/v1/products/java-runtime/2ec0cc96c44e5a76b9c8b7c39df7210883d12871/all.json";
 
@@ -53,13 +54,8 @@ Status write_entry_file(Os& os, HttpClient& client, const std::string& entry_pat
 RuntimeSource compiled_runtime_source(OsKind kind) {
   RuntimeSource source;
   source.meta_base = settings::runtime_meta_base;
-  if (kind == OsKind::windows) {
-    source.platforms = {"windows-x64", "windows-x86"};
-    source.java_path = {"bin", "javaw.exe"};
-  } else {
-    source.platforms = {"linux"};
-    source.java_path = {"bin", "java"};
-  }
+  source.platforms = runtime_platform_names(kind);
+  source.java_path = {"bin", std::string(java_executable_name(kind))};
   source.client = compiled_client_settings();
   return source;
 }
