@@ -17,7 +17,6 @@ import java.util.Base64;
 import java.util.HexFormat;
 import java.util.List;
 import java.util.Map;
-import java.util.Set;
 import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.CopyOnWriteArrayList;
 import java.util.zip.ZipEntry;
@@ -46,7 +45,6 @@ public final class UpdateService implements Service {
     private final Map<String, String> documents = new ConcurrentHashMap<>();
     private final Map<String, byte[]> binaries = new ConcurrentHashMap<>();
     private final Map<String, Signing> signing = new ConcurrentHashMap<>();
-    private final Set<String> autoDescriptor = ConcurrentHashMap.newKeySet();
     private final List<String> requests = new CopyOnWriteArrayList<>();
     private volatile String base = "";
 
