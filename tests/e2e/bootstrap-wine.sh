@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# The real velmora-native-bootstrap.exe under Wine, in a sandboxed temporary
+# directory. Java runtimes are played by a small PE helper of the tests
+# (Wine cannot wait for Linux programs): copies named javaw.exe whose exit
+# statuses come from a fake-java.cfg beside them. Registry values are set with
+# `wine reg add` and removed afterwards. Also reads the executable's resources
+# back: version strings, the sixteen icon images, the manifest, both archives
+# byte for byte, and its imports and loader settings.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+source "$top/scripts/env.sh"
+unset DISPLAY  # the failure box must not wait for a click
+exe="${VELMORA_BOOTSTRAP_EXE:-$top/build/dist/velmora-native-bootstrap.exe}"
+child="${VELMORA_TEST_CHILD_EXE:-$top/build/bootstrap-mingw/velmora_test_child.exe}"
+dist="$top/build/dist"
+for f in "$exe" "$child"; do [ -f "$f" ] || { echo "bootstrap-wine: $f is not built" >&2; exit 1; }; done
+
+sandbox=$(mktemp -d "$top/build/e2e-bootstrap-wine.XXXXXX")
+launcher_key='HKCU\Software\Mojang\InstalledProducts\Minecraft Launcher'
+cleanup() {
+  wine reg delete "$launcher_key" /f >/dev/null 2>&1 || true
+  rm -rf "$sandbox"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+win() { echo "Z:${1//\//\\}"; }  # a Unix path as Wine sees it
+has() { grep -qF -- "$2" "$1" || fail "$(basename "$(dirname "$1")"): lacks: $2"; }
+
+# fake_java DIR "check=N run=M": a javaw.exe stand-in in DIR.
+fake_java() {
+  mkdir -p "$1"
+  cp "$child" "$1/javaw.exe"
+  echo "$2" >"$1/fake-java.cfg"
+}
+
+# run_case NAME [VAR=VALUE...]: runs the executable through a batch file that
+# sets the variables Wine would otherwise take from its registry.
+run_case() {
+  local name=$1; shift
+  local dir="$sandbox/$name"
+  mkdir -p "$dir/t mp" "$dir/copies" "$dir/bin"
+  cp "$exe" "$dir/bin/velmora-native-bootstrap.exe"
+  {
+    echo "@echo off"
+    echo "set TEMP=$(win "$dir/t mp")"
+    echo "set TMP=$(win "$dir/t mp")"
+    echo "set VELMORA_FAKE_JAVA_LOG=$(win "$dir/java.log")"
+    echo "set VELMORA_FAKE_JAVA_COPY_DIR=$(win "$dir/copies")"
+    for assignment in "$@"; do echo "set $assignment"; done
+    echo "$(win "$dir/bin/velmora-native-bootstrap.exe")"
+    echo "exit /b %ERRORLEVEL%"
+  } | sed 's/$/\r/' >"$dir/run.bat"
+  local status=0
+  wine cmd /c "$(win "$dir/run.bat")" >"$dir/stdout" 2>"$dir/stderr" || status=$?
+  [ "$status" = 0 ] || fail "$name: exit status $status"
+  [ "$(find "$dir/t mp" -mindepth 1 -maxdepth 1 -name '.tmp*' | wc -l)" = 1 ] \
+    || fail "$name: expected only the log directory in the temporary directory"
+  [ -n "$(find "$dir/t mp" -name velmora.log)" ] || fail "$name: no velmora.log"
+  [ -z "$(find "$dir/t mp" -name '*.jar')" ] || fail "$name: extracted archives left behind"
+  tr -d '\r' <"$dir/stdout" >"$dir/out"
+}
+
+# 1: every source. Registry launcher: x64 crashes (0xC0000005), x86 passes and
+# its installer ends with 1; the Store launcher is not installed; JAVA_HOME
+# (with spaces) is too old; no javaw.exe on the search path.
+launcher="$sandbox/launcher/Games/Minecraft Launcher"
+runtime="$launcher/runtime/java-runtime-delta"
+fake_java "$runtime/windows-x64/java-runtime-delta/bin" "check=0xC0000005 run=0"
+fake_java "$runtime/windows-x86/java-runtime-delta/bin" "check=0 run=1"
+fake_java "$sandbox/launcher/old jdk/bin" "check=1 run=0"
+wine reg add "$launcher_key" /v InstallLocation /t REG_SZ /d "$(win "$launcher")\\" /f >/dev/null 2>&1
+local_app="$(win "$sandbox/launcher/Local App")"
+run_case launcher "JAVA_HOME=$(win "$sandbox/launcher/old jdk")" "LOCALAPPDATA=$local_app"
+out="$sandbox/launcher/out"
+x64="$(win "$runtime")\\windows-x64\\java-runtime-delta\\bin\\javaw.exe"
+x86="$(win "$runtime")\\windows-x86\\java-runtime-delta\\bin\\javaw.exe"
+store="$local_app\\Packages\\Microsoft.4297127D64EC6_8wekyb3d8bbwe\\LocalCache\\Local\\runtime\\java-runtime-delta"
+has "$out" "INFO bootstrap/src/core/candidates.cc:"
+has "$out" "] Found Minecraft launcher at $(win "$launcher")\\"
+has "$out" "] Arch is x86_64, going to look for these arches of java: windows-x64, windows-x86"
+has "$out" "] Found a Minecraft Launcher java at $x64"
+has "$out" "] Found a Minecraft Launcher java at $store\\windows-x86\\java-runtime-delta\\bin\\javaw.exe"
+has "$out" "] Found installed Java at $(win "$sandbox/launcher/old jdk")\\bin\\javaw.exe"
+has "$out" "] Java at $x64 had status code exit code: 0xc0000005 when checking"
+has "$out" "] Java at $x86 had status code exit code: 0 when checking"
+has "$out" "] Java at $store\\windows-x64\\java-runtime-delta\\bin\\javaw.exe does not exist, skipping it"
+has "$out" "had status code exit code: 1 when checking"
+grep -qE "\] Java at javaw.exe had error .+ \(os error 2\) when checking, skipping it$" "$out" \
+  || fail "launcher: the missing bare javaw.exe is not reported with the system's message"
+has "$out" "] Going to try run with java at $x86"
+has "$out" "] All done"
+[ "$(grep -c "Going to try run" "$out")" = 1 ] || fail "launcher: more than one launch"
+[ "$(grep -c "Arch is" "$out")" = 2 ] || fail "launcher: one Arch line per launcher directory expected"
+# Checks first, in candidate order, then the one launch.
+expected_order=$(printf '%s\n' "$x64|checker" "$x86|checker" "old jdk|checker" "$x86|installer")
+actual_order=$(tr -d '\r' <"$sandbox/launcher/java.log" | sed -E 's/^Z:.*old jdk.*\|.*checker\.jar$/old jdk|checker/; s/^([^|]*)\|.*(checker|installer)\.jar$/\1|\2/')
+[ "$actual_order" = "$expected_order" ] || fail "launcher: child processes were, in order: $actual_order"
+grep -qE '\|Z:.*\\t mp\\\.tmp[A-Za-z0-9]{6}\\[A-Za-z0-9]{7}installer\.jar$' "$sandbox/launcher/java.log" \
+  || fail "launcher: the installer archive path is not the work directory's"
+cmp -s "$sandbox/launcher/copies/"*checker.jar "$dist/checker.jar" || fail "launcher: extracted checker archive differs"
+cmp -s "$sandbox/launcher/copies/"*installer.jar "$dist/installer.jar" || fail "launcher: extracted installer archive differs"
+log=$(find "$sandbox/launcher/t mp" -name velmora.log)
+grep -Eq '^\[[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} INFO bootstrap/src/core/run_bootstrap\.cc:[0-9]+\] All done$' "$log" \
+  || fail "launcher: the log file lacks the final line"
+
+# 2: InstallLocation of the wrong type, no LOCALAPPDATA; JAVA_HOME works.
+wine reg add "$launcher_key" /v InstallLocation /t REG_DWORD /d 7 /f >/dev/null 2>&1
+fake_java "$sandbox/types/jdk/bin" "check=0 run=0"
+run_case types "JAVA_HOME=$(win "$sandbox/types/jdk")" "LOCALAPPDATA="
+out="$sandbox/types/out"
+grep -qE "WARN bootstrap/src/core/candidates\.cc:[0-9]+\] Couldn't get InstallLocation in registry for Minecraft launcher: .*\(0x8007000D\)$" "$out" \
+  || fail "types: no warning with 0x8007000D"
+grep -qE "ERROR bootstrap/src/core/candidates\.cc:[0-9]+\] Couldn't find LOCALAPPDATA: environment variable not found$" "$out" \
+  || fail "types: no LOCALAPPDATA error"
+! grep -q "Arch is" "$out" || fail "types: an Arch line without launcher directories"
+has "$out" "] Going to try run with java at $(win "$sandbox/types/jdk")\\bin\\javaw.exe"
+has "$out" "] All done"
+
+# 3: no registry key at all; an expandable InstallLocation would be literal,
+# shown here by the missing key's warning and system text instead.
+wine reg delete "$launcher_key" /f >/dev/null 2>&1 || true
+wine reg add "$launcher_key" /v InstallLocation /t REG_EXPAND_SZ /d '%ProgramFiles%\Minecraft Launcher' /f >/dev/null 2>&1
+fake_java "$sandbox/expand/jdk/bin" "check=0 run=0"
+run_case expand "JAVA_HOME=$(win "$sandbox/expand/jdk")"
+has "$sandbox/expand/out" "] Found Minecraft launcher at %ProgramFiles%\\Minecraft Launcher"
+has "$sandbox/expand/out" "] Java at %ProgramFiles%\\Minecraft Launcher\\runtime\\java-runtime-delta\\windows-x64\\java-runtime-delta\\bin\\javaw.exe does not exist, skipping it"
+wine reg delete "$launcher_key" /f >/dev/null 2>&1 || true
+fake_java "$sandbox/nokey/jdk/bin" "check=0 run=0"
+run_case nokey "JAVA_HOME=$(win "$sandbox/nokey/jdk")"
+grep -qE "WARN bootstrap/src/core/candidates\.cc:[0-9]+\] Couldn't get registry key for Minecraft launcher: .*\(0x80070002\)$" "$sandbox/nokey/out" \
+  || fail "nokey: no warning with 0x80070002"
+
+# The executable itself.
+res="$sandbox/resources"
+mkdir -p "$res"
+wrestool -x -R -t 10 -n CHECKER.JAR "$exe" >"$res/checker.jar"
+wrestool -x -R -t 10 -n INSTALLER.JAR "$exe" >"$res/installer.jar"
+cmp -s "$res/checker.jar" "$dist/checker.jar" || fail "exe: embedded checker archive differs"
+cmp -s "$res/installer.jar" "$dist/installer.jar" || fail "exe: embedded installer archive differs"
+wrestool -x -R -t 16 "$exe" | iconv -f UTF-16LE -t UTF-8 -c | tr '\0' '\n' >"$res/version.txt" || true
+for text in FileDescription ProductName velmora-native-bootstrap 1.0.0; do
+  grep -qF "$text" "$res/version.txt" || fail "exe: version resource lacks $text"
+done
+wrestool -x -t 14 "$exe" >"$res/icons.ico"
+icotool -l "$res/icons.ico" | sed -E 's/--icon --index=[0-9]+ //; s/ --palette-size=[0-9]+//' >"$res/icons.txt"
+expected_icons=$(for s in 16 24 32 48; do for b in 32 8 4; do echo "--width=$s --height=$s --bit-depth=$b"; done; done
+  for s in 64 96; do echo "--width=$s --height=$s --bit-depth=32"; done
+  for s in 128 256; do echo "--width=$s --height=$s --bit-depth=32"; done)
+[ "$(sort "$res/icons.txt")" = "$(sort <<<"$expected_icons")" ] || fail "exe: icon images are: $(cat "$res/icons.txt")"
+# The two largest images are stored as PNG, the rest as bitmaps.
+pngs=0
+for name in $(wrestool -l -t 3 "$exe" | sed -E 's/.*--name=([0-9]+).*/\1/'); do
+  wrestool -x -R -t 3 -n "$name" "$exe" >"$res/image"
+  [ "$(head -c 4 "$res/image" | tail -c 3)" = PNG ] && pngs=$((pngs + 1))
+done
+[ "$pngs" = 2 ] || fail "exe: $pngs icon images are PNG, expected 2"
+wrestool -x -R -t 24 "$exe" >"$res/manifest.xml"
+for text in 'level="asInvoker"' PerMonitorV2 true/pm; do
+  grep -qF "$text" "$res/manifest.xml" || fail "exe: manifest lacks $text"
+done
+objdump=x86_64-w64-mingw32-objdump
+"$objdump" -p "$exe" >"$res/headers.txt"
+grep -q "Subsystem.*(Windows GUI)" "$res/headers.txt" || fail "exe: not of the graphical subsystem"
+imports=$(grep "DLL Name:" "$res/headers.txt" | awk '{print tolower($3)}' | sort | tr '\n' ' ')
+for dll in $imports; do
+  case "$dll" in
+    kernel32.dll|user32.dll|advapi32.dll|bcrypt.dll|winhttp.dll|msvcrt.dll|ucrtbase.dll|api-ms-win-*|ntdll.dll|shell32.dll|crypt32.dll|ws2_32.dll) ;;
+    *) fail "exe: imports $dll, which is no system library" ;;
+  esac
+done
+python3 - "$exe" <<'PY' || fail "exe: DependentLoadFlags is not LOAD_LIBRARY_SEARCH_SYSTEM32"
+import struct, sys
+image = open(sys.argv[1], "rb").read()
+pe = struct.unpack_from("<I", image, 0x3C)[0]
+optional = pe + 24
+rva, size = struct.unpack_from("<II", image, optional + 112 + 8 * 10)
+sections = struct.unpack_from("<H", image, pe + 6)[0]
+table = optional + struct.unpack_from("<H", image, pe + 20)[0]
+for i in range(sections):
+    vsize, vaddr, rsize, raw = struct.unpack_from("<IIII", image, table + 40 * i + 8)
+    if vaddr <= rva < vaddr + max(vsize, rsize):
+        flags = struct.unpack_from("<H", image, raw + rva - vaddr + 0x4E)[0]
+        sys.exit(0 if size >= 0x50 and flags == 0x800 else 1)
+sys.exit(1)
+PY
+
+if ((failures)); then
+  echo "bootstrap-wine: $failures failure(s); outputs:" >&2
+  for f in "$sandbox"/*/out "$sandbox"/*/stderr "$sandbox"/*/java.log; do echo "--- $f" >&2; cat "$f" >&2; done
+  exit 1
+fi
+echo "bootstrap-wine: ok"
