@@ -13,7 +13,7 @@ packages=(
   wine64 wine xvfb xauth
   libcurl4-openssl-dev libssl-dev
   imagemagick icoutils
-  clang lld llvm
+  clang lld llvm libclang-rt-14-dev
   maven curl python3 zip unzip
   time
 )
