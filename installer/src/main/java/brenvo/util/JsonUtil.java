@@ -22,6 +22,7 @@ public final class JsonUtil {
 
     /** The string at {@code key}; fails when it is missing or not a string (null included). */
     public static String getStringOrFail(Json json, String key) {
+        requireObject(json, key);
         if (!json.has(key)) {
             throw new JsonParseException("No such key " + key);
         }
@@ -34,6 +35,7 @@ public final class JsonUtil {
 
     /** The string at {@code key}, or empty when it is missing or not a string. */
     public static Optional<String> getOptionalString(Json json, String key) {
+        requireObject(json, key);
         Json value = json.at(key);
         return value != null && value.isString() ? Optional.of(value.asString()) : Optional.empty();
     }
@@ -45,7 +47,16 @@ public final class JsonUtil {
 
     /** The boolean at {@code key}, or false when it is missing or not a boolean. */
     public static boolean getBooleanOrFalse(Json json, String key) {
+        requireObject(json, key);
         Json value = json.at(key);
         return value != null && value.isBoolean() && value.asBoolean();
+    }
+
+    // mjson answers a member lookup on an array or a primitive with a message-less
+    // UnsupportedOperationException; a document of the wrong shape deserves a message.
+    private static void requireObject(Json json, String key) {
+        if (json == null || !json.isObject()) {
+            throw new JsonParseException("Expected an object holding " + key + ", got: " + json);
+        }
     }
 }

@@ -46,4 +46,19 @@ class JsonUtilTest {
             assertEquals(optional, JsonUtil.getStringOrFail(DOC, key));
         }
     }
+
+    @ParameterizedTest
+    @CsvSource(delimiter = '|', value = {
+        "[1,2]  | Expected an object holding k, got: [1,2]",
+        "\"s\"    | Expected an object holding k, got: \"s\"",
+        "null   | Expected an object holding k, got: null",
+    })
+    void everyReaderNamesADocumentThatIsNoObject(String document, String message) {
+        Json json = Json.read(document);
+        for (var reader : java.util.List.<Runnable>of(
+                () -> JsonUtil.getStringOrFail(json, "k"), () -> JsonUtil.getOptionalString(json, "k"),
+                () -> JsonUtil.getStringOrEmpty(json, "k"), () -> JsonUtil.getBooleanOrFalse(json, "k"))) {
+            assertEquals(message, assertThrows(JsonUtil.JsonParseException.class, reader::run).getMessage());
+        }
+    }
 }
