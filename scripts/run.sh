@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# The main job: runs the native stand-in of the bootstrap, which proves a Java
-# runtime with the checker archive and starts the installer archive with it.
+# The main job: runs the native stand-in of the bootstrap end to end. It
+# proves the Java runtimes it finds with the checker archive, starts the
+# installer archive with the first that works (or fetches one) and waits for
+# it. Without a display the installer's window goes to a virtual one (Xvfb).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/env.sh"
 exe="$top/build/dist/velmora-native-bootstrap"
 if [ ! -x "$exe" ]; then
-  echo "run: the bootstrap executable is not built yet; only build/dist/checker.jar exists:" >&2
-  ls -l "$top/build/dist" >&2
-  echo "run: proving this machine's JDK with the checker archive instead" >&2
-  java -jar "$top/build/dist/checker.jar" && echo "run: $JAVA_HOME passes the checker"
-  exit 0
+  echo "run: $exe is not built; run 'make dist' first" >&2
+  exit 1
+fi
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  echo "run: no DISPLAY, using a virtual display (xvfb-run)" >&2
+  exec xvfb-run -a "$exe"
 fi
 exec "$exe"
