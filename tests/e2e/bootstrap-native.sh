@@ -112,6 +112,17 @@ if [ -f "$sandbox/launcher/installer-bytes" ]; then
 fi
 ! grep -q $'\x1b' "$(find "$sandbox/launcher/t mp" -name velmora.log)" || fail "launcher: colours in the log file"
 
+# 3: a temporary directory that does not exist: console only, then the report.
+mkdir -p "$sandbox/notemp"
+status=0
+env -i PATH="$sandbox/notemp" HOME="$sandbox/notemp" TMPDIR="$sandbox/notemp/missing" "$exe" \
+  >"$sandbox/notemp/stdout" 2>"$sandbox/notemp/stderr" || status=$?
+[ "$status" = 0 ] || fail "notemp: exit status $status"
+grep -qE "INFO bootstrap/src/core/run_bootstrap\.cc:[0-9]+\] An error occured: No such file or directory \(os error 2\) at path $sandbox/notemp/missing/\.tmp[A-Za-z0-9]{6}$" \
+  "$sandbox/notemp/stdout" || fail "notemp: the work directory failure is not reported with its path"
+[ "$(cat "$sandbox/notemp/stderr")" = "The Velmora Installer was not able to run." ] \
+  || fail "notemp: standard error is not just the failure text"
+
 if ((failures)); then
   echo "bootstrap-native: $failures failure(s); sandbox outputs:" >&2
   for f in "$sandbox"/*/stdout "$sandbox"/*/stderr; do echo "--- $f" >&2; cat "$f" >&2; done

@@ -131,6 +131,20 @@ run_case nokey "JAVA_HOME=$(win "$sandbox/nokey/jdk")"
 grep -qE "WARN bootstrap/src/core/candidates\.cc:[0-9]+\] Couldn't get registry key for Minecraft launcher: .*\(0x80070002\)$" "$sandbox/nokey/out" \
   || fail "nokey: no warning with 0x80070002"
 
+# 4: a temporary directory that does not exist: no log directory (console
+# only), no work directory, so the run ends in the report; exit status 0.
+mkdir -p "$sandbox/notemp/bin"
+cp "$exe" "$sandbox/notemp/bin/velmora-native-bootstrap.exe"
+printf '@echo off\r\nset TEMP=%s\r\nset TMP=%s\r\n%s\r\nexit /b %%ERRORLEVEL%%\r\n' \
+  "$(win "$sandbox/notemp/missing")" "$(win "$sandbox/notemp/missing")" \
+  "$(win "$sandbox/notemp/bin/velmora-native-bootstrap.exe")" >"$sandbox/notemp/run.bat"
+status=0
+wine cmd /c "$(win "$sandbox/notemp/run.bat")" 2>/dev/null | tr -d '\r' >"$sandbox/notemp/out" || status=$?
+[ "$status" = 0 ] || fail "notemp: exit status $status"
+grep -qE "INFO bootstrap/src/core/run_bootstrap\.cc:[0-9]+\] An error occured: .+ \(os error 3\) at path Z:.*\\missing\\\.tmp[A-Za-z0-9]{6}$" \
+  "$sandbox/notemp/out" || fail "notemp: the work directory failure is not reported with its path"
+[ ! -e "$sandbox/notemp/missing" ] || fail "notemp: the temporary directory appeared"
+
 # The executable itself.
 res="$sandbox/resources"
 mkdir -p "$res"
@@ -152,7 +166,7 @@ expected_icons=$(for s in 16 24 32 48; do for b in 32 8 4; do echo "--width=$s -
 pngs=0
 for name in $(wrestool -l -t 3 "$exe" | sed -E 's/.*--name=([0-9]+).*/\1/'); do
   wrestool -x -R -t 3 -n "$name" "$exe" >"$res/image"
-  [ "$(head -c 4 "$res/image" | tail -c 3)" = PNG ] && pngs=$((pngs + 1))
+  [ "$(head -c 4 "$res/image" | tail -c 3 | tr -d '\0')" = PNG ] && pngs=$((pngs + 1))
 done
 [ "$pngs" = 2 ] || fail "exe: $pngs icon images are PNG, expected 2"
 wrestool -x -R -t 24 "$exe" >"$res/manifest.xml"
