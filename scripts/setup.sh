@@ -16,6 +16,7 @@ packages=(
   clang lld llvm libclang-rt-14-dev
   maven curl python3 zip unzip
   time
+  procps
 )
 
 missing=()
