@@ -50,10 +50,15 @@ run_case() {
       done
       sleep 0.1
     done
+    if kill -0 "$boot" 2>/dev/null; then  # still waiting after a minute: end its children
+      for child in $(pgrep -P "$boot" || true); do kill "$child" 2>/dev/null || true; done
+      echo "timed out" >"$dir/timeout"
+    fi
     wait "$boot"
     echo $? >"$dir/status"
   )
   [ "$(cat "$dir/status")" = 0 ] || fail "$name: exit status $(cat "$dir/status")"
+  [ ! -e "$dir/timeout" ] || fail "$name: the run did not end within a minute"
   local dirs
   dirs=$(find "$dir/t mp" -mindepth 1 -maxdepth 1 -name '.tmp*' | wc -l)
   [ "$dirs" = 1 ] || fail "$name: expected only the log directory, found $dirs directories"
