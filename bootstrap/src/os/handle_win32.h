@@ -34,6 +34,39 @@ class Handle {
   HANDLE handle_ = nullptr;
 };
 
+// Owns one directory search (FindClose).
+class FindHandle {
+ public:
+  explicit FindHandle(HANDLE handle) : handle_(handle) {}
+  ~FindHandle() {
+    if (valid()) FindClose(handle_);
+  }
+  FindHandle(const FindHandle&) = delete;
+  FindHandle& operator=(const FindHandle&) = delete;
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+// Owns memory the system allocated with LocalAlloc (LocalFree).
+template <typename T>
+class LocalMemory {
+ public:
+  LocalMemory() = default;
+  ~LocalMemory() {
+    if (memory_) LocalFree(memory_);
+  }
+  LocalMemory(const LocalMemory&) = delete;
+  LocalMemory& operator=(const LocalMemory&) = delete;
+  T* get() const { return memory_; }
+  T** out() { return &memory_; }
+
+ private:
+  T* memory_ = nullptr;
+};
+
 // Owns one open registry key (RegCloseKey).
 class RegistryKey {
  public:

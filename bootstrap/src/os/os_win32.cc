@@ -120,8 +120,8 @@ Handle inheritable_std_handle(DWORD which) {
 
 Status remove_tree(const std::wstring& dir) {
   WIN32_FIND_DATAW entry;
-  HANDLE search = FindFirstFileW(join_wide(dir, L"*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) {
+  FindHandle search(FindFirstFileW(join_wide(dir, L"*").c_str(), &entry));
+  if (!search.valid()) {
     const DWORD code = GetLastError();
     if (code != ERROR_FILE_NOT_FOUND) return win32_error(code);
   } else {
@@ -143,8 +143,7 @@ Status remove_tree(const std::wstring& dir) {
       } else if (!DeleteFileW(path.c_str()) && failure) {
         failure = last_win32_error();
       }
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &entry));
     if (!failure) return failure;
   }
   if (!RemoveDirectoryW(dir.c_str())) return last_win32_error();

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "os/handle_win32.h"
+
 namespace velmora {
 namespace {
 
@@ -51,14 +53,12 @@ std::string trim_trailing_space(std::wstring_view wide) {
 
 // The message for `id` from the system table, or from `module`'s table.
 std::string lookup_message(DWORD id, HMODULE module) {
-  wchar_t* buffer = nullptr;
+  LocalMemory<wchar_t> buffer;
   const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
                       (module ? FORMAT_MESSAGE_FROM_HMODULE : FORMAT_MESSAGE_FROM_SYSTEM);
-  const DWORD length = FormatMessageW(flags, module, id, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  if (length == 0 || !buffer) return {};
-  std::string text = trim_trailing_space(std::wstring_view(buffer, length));
-  LocalFree(buffer);
-  return text;
+  const DWORD length = FormatMessageW(flags, module, id, 0, reinterpret_cast<wchar_t*>(buffer.out()), 0, nullptr);
+  if (length == 0 || !buffer.get()) return {};
+  return trim_trailing_space(std::wstring_view(buffer.get(), length));
 }
 
 }  // namespace
