@@ -90,7 +90,9 @@ TEST_F(RunBootstrapTest, NoWorkingJavaDownloadsOneAndUsesItUnchecked) {
   ASSERT_EQ(downloads.size(), 1u);
   EXPECT_THAT(launches(), ElementsAre(kDownloaded));
   for (const auto& spawn : os.spawns) {
-    if (is_check(spawn.args)) EXPECT_NE(spawn.program, kDownloaded);
+    if (is_check(spawn.args)) {
+      EXPECT_NE(spawn.program, kDownloaded);
+    }
   }
   const auto messages = console_messages();
   EXPECT_THAT(messages, ::testing::Contains("INFO None of the Javas worked, going to try downloading it"));
