@@ -52,3 +52,9 @@ if(VELMORA_BUILD_TESTS)
   endfunction()
   cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL velmora_use_testkit)
 endif()
+
+# The download benchmark's driver (bench/download.sh), built on request only.
+if(NOT WIN32)
+  add_executable(velmora_download_bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/src/download/main_download_bench.cc)
+  target_link_libraries(velmora_download_bench PRIVATE velmora)
+endif()
