@@ -114,6 +114,35 @@ TEST_F(Fetch, TextIsDecodedByItsCharset) {
   EXPECT_EQ(*text, "gr\xC3\xBC\xC3\x9F \xEF\xBF\xBD end");
 }
 
+void set_env(const char* name, const std::string& value) {
+#ifdef _WIN32
+  _putenv_s(name, value.c_str());
+#else
+  if (value.empty()) unsetenv(name);
+  else setenv(name, value.c_str(), 1);
+#endif
+}
+
+// The proxy comes from the environment: the test kit serves proxied requests
+// too, so a host that does not exist answers through it.
+TEST_F(Fetch, ProxyFromTheEnvironment) {
+  const std::string unreachable = "http://velmora-test.invalid/files/fetch/body.txt";
+  for (const char* name : {"HTTP_PROXY", "http_proxy"}) {
+    set_env(name, world_->base());
+    auto client = build_client(quick_settings());
+    ASSERT_TRUE(client);
+    std::string got = outcome(fetch_bytes(**client, unreachable), body_);
+    set_env("NO_PROXY", "velmora-test.invalid");
+    auto bypassing = build_client(quick_settings());
+    ASSERT_TRUE(bypassing);
+    Result<std::string> direct = fetch_bytes(**bypassing, unreachable);
+    set_env("NO_PROXY", "");
+    set_env(name, "");
+    EXPECT_EQ(got, "ok") << name;
+    EXPECT_FALSE(direct) << name;
+  }
+}
+
 TEST(BuildClient, RefusesAUserAgentThatIsNoHeaderValue) {
   HttpClientSettings settings = compiled_client_settings();
   EXPECT_EQ(settings.user_agent.rfind("velmora-native-bootstrap 1.0 (", 0), 0u);

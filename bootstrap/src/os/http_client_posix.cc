@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <new>
 
 #include "os/http_client.h"
@@ -120,7 +121,9 @@ class CurlClient final : public HttpClient {
 
   Result<HttpResponse> get(std::string_view url) override {
     std::string target(url);
-    if (Status checked = check_url(target); !checked) return checked.error();
+    Result<std::string> scheme = check_url(target);
+    if (!scheme) return scheme.error();
+    curl_easy_setopt(handle_, CURLOPT_PROXY, upper_case_http_proxy(*scheme));
 
     Transfer transfer;
     transfer.settings = &settings_;
@@ -154,7 +157,7 @@ class CurlClient final : public HttpClient {
  private:
   // Parse the address before anything is sent: it must parse, use http or
   // https and name a host.
-  static Status check_url(const std::string& url) {
+  static Result<std::string> check_url(const std::string& url) {
     CURLU* parsed = curl_url();
     if (parsed == nullptr) return Error(std::string(errors::builder), Error("out of memory"));
     struct Cleanup {
@@ -175,7 +178,19 @@ class CurlClient final : public HttpClient {
     bool has_host = rc == CURLUE_OK && host != nullptr && host[0] != '\0';
     curl_free(host);
     if (!has_host) return errors::with_url(errors::builder, url, Error("empty host"));
-    return Ok{};
+    return scheme_text;
+  }
+
+  // libcurl reads the other proxy variables itself but takes "http_proxy"
+  // in lower case only, as a guard for CGI programs (where a request header
+  // could set HTTP_PROXY). Outside CGI the upper-case name counts as well.
+  // Null leaves libcurl to the environment.
+  static const char* upper_case_http_proxy(const std::string& scheme) {
+    if (scheme != "http" || std::getenv("http_proxy") != nullptr || std::getenv("REQUEST_METHOD") != nullptr) {
+      return nullptr;
+    }
+    const char* proxy = std::getenv("HTTP_PROXY");
+    return proxy != nullptr && *proxy != '\0' ? proxy : nullptr;
   }
 
   CURL* handle_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <cwctype>
 #include <new>
 #include <utility>
@@ -130,10 +131,12 @@ std::string env_proxy(bool secure) {
   return proxy;
 }
 
+Result<Internet> open_configured_session(const std::wstring& user_agent, DWORD access, const std::wstring& proxy);
+
 class WinHttpClient final : public HttpClient {
  public:
   WinHttpClient(Internet session, HttpClientSettings settings)
-      : session_(std::move(session)), settings_(std::move(settings)) {}
+      : system_session_(std::move(session)), settings_(std::move(settings)) {}
 
   Result<HttpResponse> get(std::string_view url) override {
     std::string target(url);
@@ -162,19 +165,23 @@ class WinHttpClient final : public HttpClient {
     if (path.empty()) path = L"/";
 
     auto started = Clock::now();
-    // One connection handle per host and port: WinHTTP keeps its sockets
-    // alive for the next request.
-    if (!connection_ || host != connection_host_ || parts.nPort != connection_port_) {
+    Result<HINTERNET> session = session_for(secure, to_utf8_lossy(host));
+    if (!session) return errors::with_url(errors::sending, target, session.error());
+    // One connection handle per session, host and port: WinHTTP keeps its
+    // sockets alive for the next request.
+    if (!connection_ || *session != connection_session_ || host != connection_host_ ||
+        parts.nPort != connection_port_) {
       connection_.reset();
-      connection_ = Internet(WinHttpConnect(session_.get(), host.c_str(), parts.nPort, 0));
+      connection_ = Internet(WinHttpConnect(*session, host.c_str(), parts.nPort, 0));
       if (!connection_) return errors::with_url(errors::sending, target, winhttp_error(GetLastError()));
+      connection_session_ = *session;
       connection_host_ = host;
       connection_port_ = parts.nPort;
     }
     Internet request(WinHttpOpenRequest(connection_.get(), L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
                                         WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0));
     if (!request) return errors::with_url(errors::sending, target, winhttp_error(GetLastError()));
-    configure(request.get(), secure, to_utf8_lossy(host));
+    configure(request.get());
 
     if (!WinHttpSendRequest(request.get(), L"accept: */*", static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0,
                             0) ||
@@ -200,24 +207,36 @@ class WinHttpClient final : public HttpClient {
   }
 
  private:
-  void configure(HINTERNET request, bool secure, const std::string& host) {
+  void configure(HINTERNET request) {
     DWORD redirects = static_cast<DWORD>(settings_.max_redirects);
     WinHttpSetOption(request, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects, sizeof redirects);
     int head = static_cast<int>(settings_.head_timeout.count());
     WinHttpSetTimeouts(request, head, head, head, head);
     DWORD response_timeout = static_cast<DWORD>(head);
     WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_timeout, sizeof response_timeout);
+  }
 
-    // The proxy environment variables take precedence over the session's
-    // system settings, as they do for other programs.
-    if (bypassed_by_env(host)) {
-      WINHTTP_PROXY_INFO none{WINHTTP_ACCESS_TYPE_NO_PROXY, nullptr, nullptr};
-      WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &none, sizeof none);
-    } else if (std::string proxy = env_proxy(secure); !proxy.empty()) {
-      std::wstring wide = to_wide(proxy);
-      WINHTTP_PROXY_INFO named{WINHTTP_ACCESS_TYPE_NAMED_PROXY, wide.data(), nullptr};
-      WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &named, sizeof named);
+  // The proxy environment variables take precedence over the system's
+  // settings, as they do for other programs: a host NO_PROXY names goes
+  // direct, one with a proxy variable for its scheme through that proxy,
+  // anything else by the system's settings. Each choice gets a session of
+  // its own, made on first use.
+  Result<HINTERNET> session_for(bool secure, const std::string& host) {
+    if (bypassed_by_env(host)) return lazy_session(direct_session_, WINHTTP_ACCESS_TYPE_NO_PROXY, L"");
+    std::string proxy = env_proxy(secure);
+    if (proxy.empty()) return system_session_.get();
+    std::wstring wide = to_wide(proxy);
+    Internet& session = proxy_sessions_[wide];
+    return lazy_session(session, WINHTTP_ACCESS_TYPE_NAMED_PROXY, wide);
+  }
+
+  Result<HINTERNET> lazy_session(Internet& session, DWORD access, const std::wstring& proxy) {
+    if (!session) {
+      Result<Internet> opened = open_configured_session(to_wide(settings_.user_agent), access, proxy);
+      if (!opened) return opened.error();
+      session = std::move(*opened);
     }
+    return session.get();
   }
 
   static std::wstring query_text(HINTERNET request, DWORD what) {
@@ -286,29 +305,59 @@ class WinHttpClient final : public HttpClient {
     return Ok{};
   }
 
-  Internet session_;
+  Internet system_session_;
   HttpClientSettings settings_;
+  Internet direct_session_;
+  std::map<std::wstring, Internet> proxy_sessions_;
+  // Declared after the sessions: closed before them.
   Internet connection_;
+  HINTERNET connection_session_ = nullptr;
   std::wstring connection_host_;
   INTERNET_PORT connection_port_ = 0;
 };
 
+// Options every session gets.
+void configure_session(HINTERNET session) {
+  // Older systems leave TLS 1.2 off by default; newer ones ignore what they
+  // do not know.
+  DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
+  if (!WinHttpSetOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols)) {
+    protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+    WinHttpSetOption(session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols);
+  }
+  // WinHTTP announces gzip and deflate itself once it decodes them; systems
+  // without decoding announce nothing.
+  DWORD decompression = WINHTTP_DECOMPRESSION_FLAG_ALL;
+  WinHttpSetOption(session, WINHTTP_OPTION_DECOMPRESSION, &decompression, sizeof decompression);
+}
+
+Result<Internet> open_configured_session(const std::wstring& user_agent, DWORD access, const std::wstring& proxy) {
+  Internet session(WinHttpOpen(user_agent.c_str(), access,
+                               access == WINHTTP_ACCESS_TYPE_NAMED_PROXY ? proxy.c_str() : WINHTTP_NO_PROXY_NAME,
+                               WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!session) return winhttp_error(GetLastError());
+  configure_session(session.get());
+  return session;
+}
+
 // A session with the user's proxy settings: the system's automatic proxy
 // where Windows offers it (8.1 and later), else the user's Internet settings.
-Result<Internet> open_session(const std::wstring& user_agent) {
+Result<Internet> open_system_session(const std::wstring& user_agent) {
   Internet session(WinHttpOpen(user_agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
                                WINHTTP_NO_PROXY_BYPASS, 0));
-  if (session) return session;
-  IeProxyConfig ie;
-  if (WinHttpGetIEProxyConfigForCurrentUser(&ie.config) && ie.config.lpszProxy) {
-    session = Internet(WinHttpOpen(user_agent.c_str(), WINHTTP_ACCESS_TYPE_NAMED_PROXY, ie.config.lpszProxy,
-                                   ie.config.lpszProxyBypass ? ie.config.lpszProxyBypass : WINHTTP_NO_PROXY_BYPASS,
-                                   0));
-  } else {
-    session = Internet(WinHttpOpen(user_agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                   WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!session) {
+    IeProxyConfig ie;
+    if (WinHttpGetIEProxyConfigForCurrentUser(&ie.config) && ie.config.lpszProxy) {
+      session = Internet(WinHttpOpen(user_agent.c_str(), WINHTTP_ACCESS_TYPE_NAMED_PROXY, ie.config.lpszProxy,
+                                     ie.config.lpszProxyBypass ? ie.config.lpszProxyBypass : WINHTTP_NO_PROXY_BYPASS,
+                                     0));
+    } else {
+      session = Internet(WinHttpOpen(user_agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                     WINHTTP_NO_PROXY_BYPASS, 0));
+    }
   }
   if (!session) return winhttp_error(GetLastError());
+  configure_session(session.get());
   return session;
 }
 
@@ -316,19 +365,8 @@ Result<Internet> open_session(const std::wstring& user_agent) {
 
 Result<std::unique_ptr<HttpClient>> make_http_client(const HttpClientSettings& settings) {
   if (!is_valid_header_value(settings.user_agent)) return Error(std::string(errors::builder));
-  Result<Internet> session = open_session(to_wide(settings.user_agent));
+  Result<Internet> session = open_system_session(to_wide(settings.user_agent));
   if (!session) return session.error();
-  // Older systems leave TLS 1.2 off by default; newer ones ignore what they
-  // do not know.
-  DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
-  if (!WinHttpSetOption(session->get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols)) {
-    protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
-    WinHttpSetOption(session->get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols);
-  }
-  // WinHTTP announces gzip and deflate itself once it decodes them; systems
-  // without decoding announce nothing.
-  DWORD decompression = WINHTTP_DECOMPRESSION_FLAG_ALL;
-  WinHttpSetOption(session->get(), WINHTTP_OPTION_DECOMPRESSION, &decompression, sizeof decompression);
   return std::unique_ptr<HttpClient>(new WinHttpClient(std::move(*session), settings));
 }
 
