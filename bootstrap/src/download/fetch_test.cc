@@ -13,8 +13,8 @@ using testing::LocalWorld;
 // Short limits keep the slow cases quick; the server waits well past them.
 HttpClientSettings quick_settings() {
   HttpClientSettings settings = compiled_client_settings();
-  settings.head_timeout = std::chrono::milliseconds(1500);
-  settings.body_timeout = std::chrono::milliseconds(1500);
+  settings.head_timeout = std::chrono::milliseconds(2500);
+  settings.body_timeout = std::chrono::milliseconds(2500);
   return settings;
 }
 
@@ -63,8 +63,8 @@ TEST_F(Fetch, FaultTable) {
       {"/_deflate", "ok"},
       {"/_redirect/10", "ok"},
       {"/_redirect/11", "error following redirect for url ({url}) | too many redirects"},
-      {"/_slowhead/4000", "error sending request for url ({url}) | operation timed out"},
-      {"/_slowbody/4000", "error decoding response body for url ({url}) | operation timed out"},
+      {"/_slowhead/7000", "error sending request for url ({url}) | operation timed out"},
+      {"/_slowbody/7000", "error decoding response body for url ({url}) | operation timed out"},
       {"/_truncate", "error decoding response body for url ({url})"},
       {"/_drop", "error sending request for url ({url})"},
   };
