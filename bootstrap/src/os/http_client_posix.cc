@@ -234,6 +234,8 @@ Result<std::unique_ptr<HttpClient>> make_http_client(const HttpClientSettings& s
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.head_timeout.count()));
+  // Larger reads mean fewer callbacks for the runtime's big files.
+  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, 256L * 1024L);
   curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, on_header);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
