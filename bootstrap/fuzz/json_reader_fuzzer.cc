@@ -1,12 +1,16 @@
-// libFuzzer target for the JSON reading of the runtime index and manifest:
+// libFuzzer target for the reading of the runtime index and manifest (and
+// the text decoding and entry name check that also take network input):
 // any input must end in a value or a positioned error, never in a crash,
 // a hang or a sanitizer report.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "download/entry_name.h"
 #include "download/manifest.h"
 #include "download/runtime_index.h"
+#include "download/text_decoding.h"
 #include "json/json_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -20,5 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   velmora::json::Reader reader(text);
   if (reader.skip_value()) reader.finish();
+
+  // The other two readers of network input on the way: body text decoding
+  // and the entry name check.
+  for (const char* type : {"application/json", "text/plain; charset=utf-16le", "text/plain; charset=utf-16be",
+                           "text/plain; charset=windows-1252"}) {
+    velmora::decode_body_text(std::string(text), type);
+  }
+  (void)velmora::check_entry_name(text);
   return 0;
 }
