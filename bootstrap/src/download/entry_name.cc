@@ -1,5 +1,6 @@
 #include "download/entry_name.h"
 
+#include <cctype>
 #include <string>
 
 #include "core/utf8.h"
@@ -16,6 +17,19 @@ bool is_plain_component(std::string_view component) {
   return end != std::string_view::npos;
 }
 
+// Windows maps these names to devices in every directory, whatever follows
+// the first dot ("nul.txt" is the null device too).
+bool is_device_name(std::string_view component) {
+  std::string stem(component.substr(0, component.find('.')));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" || stem == "CONOUT$") {
+    return true;
+  }
+  return stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) && stem[3] >= '0' &&
+         stem[3] <= '9';
+}
+
 }  // namespace
 
 Status check_entry_name(std::string_view name) {
@@ -29,7 +43,7 @@ Status check_entry_name(std::string_view name) {
     std::size_t end = start;
     while (end < name.size() && !is_separator(name[end])) ++end;
     std::string_view component = name.substr(start, end - start);
-    if (!is_plain_component(component)) return refuse();
+    if (!is_plain_component(component) || is_device_name(component)) return refuse();
     for (char c : component) {
       if (c == ':' || static_cast<unsigned char>(c) < 0x20) return refuse();
     }

@@ -7,7 +7,7 @@ namespace {
 
 TEST(EntryName, AcceptsPlainRelativeNames) {
   for (const char* name : {"release", "bin/javaw.exe", "lib/security/cacerts", "legal\\java.base\\LICENSE",
-                           "a.b/.hidden/c..d"}) {
+                           "a.b/.hidden/c..d", "lib/console.jar", "bin/com10", "nullable"}) {
     EXPECT_TRUE(check_entry_name(name)) << name;
   }
 }
@@ -15,7 +15,8 @@ TEST(EntryName, AcceptsPlainRelativeNames) {
 TEST(EntryName, RefusesNamesThatLeaveTheRuntimeDirectory) {
   for (const char* name : {"", "/etc/passwd", "\\Windows\\evil.dll", "\\\\server\\share\\x", "C:\\x", "C:x",
                            "..", "../x", "a/../../x", "a\\..\\..\\x", "a/..", "./x", "a//b", "bin/java.exe:stream",
-                           "a/.../b", "a/. ./b", "a/\x01"}) {
+                           "a/.../b", "a/. ./b", "a/\x01", "bin/NUL", "bin/con.txt",
+                           "lib/Com1.dll", "lpt9", "aux .txt"}) {
     Status s = check_entry_name(name);
     ASSERT_FALSE(s) << name;
     EXPECT_NE(s.error().message().find("Refusing manifest entry"), std::string::npos);
