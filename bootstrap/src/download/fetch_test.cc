@@ -79,6 +79,17 @@ TEST_F(Fetch, FaultTable) {
   }
 }
 
+TEST_F(Fetch, SendsTheUserAgentAndAcceptsAnything) {
+  Result<std::string> headers = fetch_text(*client_, world_->base() + "/_headers/x");
+  ASSERT_TRUE(headers) << headers.error().message();
+  EXPECT_NE(headers->find("user-agent: " + compiled_client_settings().user_agent + "\n"), std::string::npos) << *headers;
+  EXPECT_NE(headers->find("accept: */*\n"), std::string::npos) << *headers;
+#ifndef _WIN32
+  // libcurl decodes both, so it announces both.
+  EXPECT_NE(headers->find("accept-encoding: gzip, deflate\n"), std::string::npos) << *headers;
+#endif
+}
+
 TEST_F(Fetch, StatusIsNotExamined) {
   Result<std::string> page = fetch_bytes(*client_, faulty("/_status/500"));
   ASSERT_TRUE(page) << page.error().message();

@@ -23,6 +23,8 @@ import java.util.zip.GZIPOutputStream;
  *   /_corrupt/rest          flip the bits of the body's first byte
  *   /_gzip/rest             gzip the body when the client accepts it
  *   /_deflate/rest          zlib-deflate the body when the client accepts it
+ *   /_headers/rest          answer with the request's headers instead, one
+ *                           "name: value" line each, names in lower case, sorted
  * </pre>
  */
 final class Faults {
@@ -65,6 +67,10 @@ final class Faults {
                 case "_corrupt" -> { plan.corrupt = true; rest = "/" + path.substring(1).split("/", 2)[1]; }
                 case "_gzip" -> { plan.encoding = "gzip"; rest = "/" + path.substring(1).split("/", 2)[1]; }
                 case "_deflate" -> { plan.encoding = "deflate"; rest = "/" + path.substring(1).split("/", 2)[1]; }
+                case "_headers" -> {
+                    write(exchange, Response.text(200, headerLines(exchange), "text/plain; charset=utf-8"), plan);
+                    return;
+                }
                 default -> { write(exchange, Response.notFound(), plan); return; }
             }
             path = rest;
@@ -108,6 +114,15 @@ final class Faults {
         } else {
             out.write(body);
         }
+    }
+
+    private static String headerLines(HttpExchange exchange) {
+        java.util.TreeMap<String, String> lines = new java.util.TreeMap<>();
+        exchange.getRequestHeaders().forEach((name, values) -> lines.put(name.toLowerCase(java.util.Locale.ROOT),
+                String.join(", ", values)));
+        StringBuilder text = new StringBuilder();
+        lines.forEach((name, value) -> text.append(name).append(": ").append(value).append('\n'));
+        return text.toString();
     }
 
     private static byte[] encode(byte[] body, String encoding) throws IOException {

@@ -98,6 +98,14 @@ class FaultsTest {
     }
 
     @Test
+    void headersEchoesTheRequestHeaders() throws Exception {
+        String text = new String(get("/_headers/x", "User-Agent", "probe 1.0", "Accept", "*/*").body(),
+                StandardCharsets.UTF_8);
+        assertTrue(text.contains("user-agent: probe 1.0\n"), text);
+        assertTrue(text.contains("accept: */*\n"), text);
+    }
+
+    @Test
     void truncateAndDropBreakTheConnection() {
         assertThrows(IOException.class, () -> get("/_truncate/data/body.bin"));
         assertThrows(IOException.class, () -> get("/_drop/data/body.bin"));
