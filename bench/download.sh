@@ -7,11 +7,12 @@
 #     ratio = curl time / bootstrap time (goal >= 0.8)
 #   - memory: the bootstrap's peak resident set against the largest file
 #     (goal <= 2 x largest + 32 MB)
-# Each side runs RUNS times (default 3); the median counts.
+# Each side runs RUNS times (default 5) after one warm-up round; the median
+# counts. Loopback has no network cost, so local work weighs heavily here.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/env.sh"
-runs=${RUNS:-3}
+runs=${RUNS:-5}
 work="$top/build/bench-download"
 mkdir -p "$work"
 
@@ -41,15 +42,33 @@ total=$(find "$top/build/e2e-download/jre" -type f -printf '%s\n' | awk '{s+=$1}
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 boot_times=() curl_times=() rss=()
-for i in $(seq "$runs"); do
-  rm -rf "$work/out"; mkdir -p "$work/out/boot" "$work/out/curl"
+# Clean slate before every measured run: the previous run's files removed
+# and flushed, so neither side pays for the other's clean-up.
+fresh() { rm -rf "$work/out"; mkdir -p "$work/out/boot" "$work/out/curl"; sync; }
+run_boot() {
+  fresh
   /usr/bin/time -f '%M' -o "$work/rss" "$work/native/velmora_download_bench" "$base" "$work/out/boot" >"$work/took"
-  boot_times+=("$(cat "$work/took")")
-  rss+=("$(cat "$work/rss")")
-  rm -rf "$work/out"; mkdir -p "$work/out/curl"
+}
+run_curl() {
+  fresh
+  local start end
   start=$(date +%s.%N)
   curl -s --fail --config "$work/curl.cfg"
-  curl_times+=("$(echo "$(date +%s.%N) - $start" | bc -l 2>/dev/null || python3 -c "print($(date +%s.%N) - $start)")")
+  end=$(date +%s.%N)
+  python3 -c "print($end - $start)" >"$work/took"
+}
+# One unmeasured round warms the server and the page cache for both.
+run_boot; run_curl
+for i in $(seq "$runs"); do
+  # Alternate who goes first, so drift in the machine's load hits both.
+  if ((i % 2)); then order="boot curl"; else order="curl boot"; fi
+  for side in $order; do
+    if [ "$side" = boot ]; then
+      run_boot; boot_times+=("$(cat "$work/took")"); rss+=("$(cat "$work/rss")")
+    else
+      run_curl; curl_times+=("$(cat "$work/took")")
+    fi
+  done
 done
 boot=$(printf '%s\n' "${boot_times[@]}" | median)
 curl_s=$(printf '%s\n' "${curl_times[@]}" | median)

@@ -23,6 +23,14 @@ import java.util.concurrent.Executors;
  * carry fault prefixes (see {@link Faults}) in front of the real path.
  */
 public final class World implements AutoCloseable {
+    static {
+        // Small answers on a kept-alive connection would otherwise wait for
+        // the client's delayed acknowledgement (Nagle), some 40 ms each.
+        if (System.getProperty("sun.net.httpserver.nodelay") == null) {
+            System.setProperty("sun.net.httpserver.nodelay", "true");
+        }
+    }
+
     private final HttpServer server;
     private final ExecutorService executor = Executors.newVirtualThreadPerTaskExecutor();
     // Longest prefix first, so "/a/b/" wins over "/a/".
