@@ -14,7 +14,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev
   imagemagick icoutils
   clang lld llvm libclang-rt-14-dev
-  maven curl python3 zip unzip procps
+  maven curl python3 zip unzip
   time
   procps
 )
