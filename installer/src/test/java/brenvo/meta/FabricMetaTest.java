@@ -1,14 +1,12 @@
 package brenvo.meta;
 
+import brenvo.testing.StderrCapture;
 import mjson.Json;
-import org.junit.jupiter.api.AfterAll;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 import velmora.testkit.Request;
-import velmora.testkit.World;
 import velmora.testkit.fabric.FabricMetaService;
 import velmora.testkit.fabric.FabricMetaService.Mode;
 
@@ -16,30 +14,14 @@ import java.io.IOException;
 import java.net.URISyntaxException;
 import java.util.Arrays;
 import java.util.List;
-import java.util.concurrent.ExecutorService;
-import java.util.concurrent.Executors;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertInstanceOf;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-class FabricMetaTest {
+class FabricMetaTest extends LocalWorldTest {
     private static final String PRODUCT = "https://velmora.example/";
-    private static World world;
-    private static ExecutorService executor;
     private FabricMetaService service;
-
-    @BeforeAll
-    static void startWorld() throws IOException {
-        world = new World();
-        executor = Executors.newVirtualThreadPerTaskExecutor();
-    }
-
-    @AfterAll
-    static void stopWorld() {
-        world.close();
-        executor.close();
-    }
 
     @BeforeEach
     void mountFreshMirrors() {

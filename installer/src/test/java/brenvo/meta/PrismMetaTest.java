@@ -1,19 +1,13 @@
 package brenvo.meta;
 
 import brenvo.model.PrismMetaInfo.Component;
-import org.junit.jupiter.api.AfterAll;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
-import velmora.testkit.World;
 import velmora.testkit.prism.PrismMetaService;
 
-import java.io.IOException;
 import java.util.List;
 import java.util.Map;
 import java.util.Optional;
-import java.util.concurrent.ExecutorService;
-import java.util.concurrent.Executors;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
@@ -23,22 +17,8 @@ import static velmora.testkit.prism.PrismPackages.requires;
 import static velmora.testkit.prism.PrismPackages.suggests;
 import static velmora.testkit.prism.PrismPackages.version;
 
-class PrismMetaTest {
-    private static World world;
-    private static ExecutorService executor;
+class PrismMetaTest extends LocalWorldTest {
     private PrismMetaService service;
-
-    @BeforeAll
-    static void startWorld() throws IOException {
-        world = new World();
-        executor = Executors.newVirtualThreadPerTaskExecutor();
-    }
-
-    @AfterAll
-    static void stopWorld() {
-        world.close();
-        executor.close();
-    }
 
     @BeforeEach
     void mountFreshService() {

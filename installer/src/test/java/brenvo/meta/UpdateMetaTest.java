@@ -4,14 +4,11 @@ import brenvo.model.BrenvoDownloadInfo;
 import brenvo.model.SubchannelInfo;
 import brenvo.util.SelfJarUtil;
 import brenvo.util.Verifier;
-import org.junit.jupiter.api.AfterAll;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
-import velmora.testkit.World;
 import velmora.testkit.update.UpdateKey;
 import velmora.testkit.update.UpdateService;
 import velmora.testkit.update.UpdateService.Signing;
@@ -22,8 +19,6 @@ import java.nio.file.Path;
 import java.util.List;
 import java.util.Optional;
 import java.util.concurrent.CompletableFuture;
-import java.util.concurrent.ExecutorService;
-import java.util.concurrent.Executors;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
@@ -31,26 +26,12 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertInstanceOf;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-class UpdateMetaTest {
+class UpdateMetaTest extends LocalWorldTest {
     private static final byte[] NEWEST = "the newest agent archive".getBytes();
-    private static World world;
-    private static ExecutorService executor;
     private UpdateService service;
 
     @TempDir
     Path dir;
-
-    @BeforeAll
-    static void startWorld() throws IOException {
-        world = new World();
-        executor = Executors.newVirtualThreadPerTaskExecutor();
-    }
-
-    @AfterAll
-    static void stopWorld() {
-        world.close();
-        executor.close();
-    }
 
     @BeforeEach
     void mountFreshService() throws IOException {

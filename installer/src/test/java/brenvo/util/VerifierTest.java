@@ -1,5 +1,6 @@
 package brenvo.util;
 
+import brenvo.testing.StderrCapture;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;

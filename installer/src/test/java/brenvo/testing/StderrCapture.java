@@ -1,19 +1,22 @@
-package brenvo.meta;
+package brenvo.testing;
 
 import java.io.ByteArrayOutputStream;
 import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
 
-/** Collects what is written to standard error (where the log lines go) while open. */
-final class StderrCapture implements AutoCloseable {
+/**
+ * Collects what is written to standard error (where the log lines go) while it
+ * is open, and passes it on when closed so a failing test still shows it.
+ */
+public final class StderrCapture implements AutoCloseable {
     private final PrintStream original = System.err;
     private final ByteArrayOutputStream bytes = new ByteArrayOutputStream();
 
-    StderrCapture() {
+    public StderrCapture() {
         System.setErr(new PrintStream(bytes, true, StandardCharsets.UTF_8));
     }
 
-    String text() {
+    public String text() {
         System.err.flush();
         return bytes.toString(StandardCharsets.UTF_8);
     }
