@@ -1,5 +1,8 @@
 #include "download/verify_sha1.h"
 
+#include <cstdio>
+
+#include "core/utf8.h"
 #include "os/sha1.h"
 
 namespace velmora {
@@ -12,6 +15,35 @@ int hex_value(char c) {
   return -1;
 }
 
+// A byte of the digest text as the message shows it: read as the character
+// of that number (the text is looked at byte by byte), between single
+// quotes, with quotes, backslashes and characters that do not print escaped.
+std::string quote_character(unsigned char c) {
+  switch (c) {
+    case '\0': return "'\\0'";
+    case '\t': return "'\\t'";
+    case '\n': return "'\\n'";
+    case '\r': return "'\\r'";
+    case '\'': return "'\\''";
+    case '\\': return "'\\\\'";
+    default: break;
+  }
+  // Controls, the no-break space and the soft hyphen do not print.
+  if (c < 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD) {
+    char escape[16];
+    std::snprintf(escape, sizeof escape, "'\\u{%x}'", c);
+    return escape;
+  }
+  std::string text = "'";
+  append_utf8(text, c);
+  return text + "'";
+}
+
+Error invalid_character(std::string_view text, std::size_t at) {
+  return Error("Invalid character " + quote_character(static_cast<unsigned char>(text[at])) + " at position " +
+               std::to_string(at));
+}
+
 }  // namespace
 
 Result<std::string> decode_hex(std::string_view text) {
@@ -20,11 +52,9 @@ Result<std::string> decode_hex(std::string_view text) {
   bytes.reserve(text.size() / 2);
   for (std::size_t i = 0; i < text.size(); i += 2) {
     int high = hex_value(text[i]);
-    if (high < 0) return Error("Invalid character '" + std::string(1, text[i]) + "' at position " + std::to_string(i));
+    if (high < 0) return invalid_character(text, i);
     int low = hex_value(text[i + 1]);
-    if (low < 0) {
-      return Error("Invalid character '" + std::string(1, text[i + 1]) + "' at position " + std::to_string(i + 1));
-    }
+    if (low < 0) return invalid_character(text, i + 1);
     bytes += static_cast<char>(high * 16 + low);
   }
   return bytes;

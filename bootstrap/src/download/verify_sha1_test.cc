@@ -29,6 +29,12 @@ TEST(VerifySha1, ChecksDigestTextAndBytes) {
       {"abc", "g9993e364706816aba3e25717850c26c9cd0d89dx", "Odd number of digits"},
       {"abc", std::string(abc) + "FF", std::string("Expected hash ") + abc + "ff, got " + abc},
       {"abc", "", std::string("Expected hash , got ") + abc},
+      // Each byte of the text counts on its own, shown as a character.
+      {"abc", "a9\xC3\xA9", "Invalid character '\xC3\x83' at position 2"},
+      {"abc", "a9 \n", "Invalid character ' ' at position 2"},
+      {"abc", "a9a\n", "Invalid character '\\n' at position 3"},
+      {"abc", "a9'0", "Invalid character '\\'' at position 2"},
+      {"abc", "\x7F" "0", "Invalid character '\\u{7f}' at position 0"},
   };
   for (const Case& c : cases) EXPECT_EQ(outcome(c.bytes, c.expected_hex), c.outcome) << c.expected_hex;
 }
