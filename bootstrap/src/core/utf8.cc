@@ -3,61 +3,93 @@
 #include <cstdio>
 
 namespace velmora {
-namespace {
 
-// Length of the valid UTF-8 sequence starting at `i`, or 0.
-std::size_t valid_sequence(std::string_view s, std::size_t i) {
+Utf8Step utf8_step(std::string_view s, std::size_t i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char lead = byte(i);
-  if (lead < 0x80) return 1;
+  if (lead < 0x80) return {lead, 1, true};
   std::size_t length;
+  char32_t cp;
   unsigned char low = 0x80, high = 0xBF;
   if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;
+    cp = lead & 0x1F;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;
-    if (lead == 0xE0) low = 0xA0;
+    cp = lead & 0x0F;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
     if (lead == 0xED) high = 0x9F;  // no surrogates
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     length = 4;
+    cp = lead & 0x07;
     if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
   } else {
-    return 0;
+    return {0xFFFD, 1, false};
   }
-  if (i + length > s.size()) return 0;
-  if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if (i + k >= s.size() || byte(i + k) < low || byte(i + k) > high) return {0xFFFD, k, false};
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+    low = 0x80;
+    high = 0xBF;
   }
-  return length;
+  return {cp, length, true};
 }
-
-}  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t n = valid_sequence(bytes, i);
-    if (n == 0) return false;
-    i += n;
+    const Utf8Step step = utf8_step(bytes, i);
+    if (!step.valid) return false;
+    i += step.length;
   }
   return true;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+std::string utf8_lossy(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    const Utf8Step step = utf8_step(bytes, i);
+    if (step.valid) out.append(bytes.substr(i, step.length));
+    else out += "\xEF\xBF\xBD";
+    i += step.length;
+  }
+  return out;
 }
 
 std::string quote_bytes(std::string_view bytes) {
   std::string out = "\"";
   for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t n = valid_sequence(bytes, i);
-    if (n == 0) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(bytes[i]));
-      out += escape;
-      ++i;
-      continue;
+    const Utf8Step step = utf8_step(bytes, i);
+    if (!step.valid) {
+      for (std::size_t k = 0; k < step.length; ++k) {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(bytes[i + k]));
+        out += escape;
+      }
+    } else {
+      if (bytes[i] == '"' || bytes[i] == '\\') out += '\\';
+      out.append(bytes.substr(i, step.length));
     }
-    if (bytes[i] == '"' || bytes[i] == '\\') out += '\\';
-    out.append(bytes.substr(i, n));
-    i += n;
+    i += step.length;
   }
   out += '"';
   return out;

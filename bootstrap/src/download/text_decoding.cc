@@ -3,30 +3,14 @@
 #include <cctype>
 #include <cstdint>
 
+#include "core/utf8.h"
+
 namespace velmora {
 namespace {
 
 enum class Charset { utf8, utf16le, utf16be, windows1252 };
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 std::string lower(std::string_view text) {
   std::string out;
@@ -51,79 +35,18 @@ Charset charset_of(std::string_view content_type) {
   return Charset::utf8;
 }
 
-// Lossy UTF-8: each maximal invalid subsequence becomes one U+FFFD.
-std::string decode_utf8(std::string_view in) {
-  std::string out;
-  out.reserve(in.size());
-  std::size_t i = 0;
-  while (i < in.size()) {
-    auto c = static_cast<unsigned char>(in[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    int need;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) need = 1;
-    else if (c >= 0xE0 && c <= 0xEF) {
-      need = 2;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      need = 3;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      out += replacement;
-      ++i;
-      continue;
-    }
-    std::size_t j = i + 1;
-    int seen = 0;
-    while (seen < need && j < in.size()) {
-      auto d = static_cast<unsigned char>(in[j]);
-      if (d < low || d > high) break;
-      low = 0x80;
-      high = 0xBF;
-      ++j;
-      ++seen;
-    }
-    if (seen == need) out.append(in.substr(i, j - i));
-    else out += replacement;
-    i = j;
-  }
-  return out;
-}
-
 std::string decode_utf16(std::string_view in, bool little_endian) {
   std::string out;
-  std::size_t i = 0;
-  auto unit_at = [&](std::size_t k) -> std::uint32_t {
-    auto a = static_cast<unsigned char>(in[k]);
-    auto b = static_cast<unsigned char>(in[k + 1]);
+  auto unit = [&](std::size_t k) -> char32_t {
+    auto a = static_cast<unsigned char>(in[2 * k]);
+    auto b = static_cast<unsigned char>(in[2 * k + 1]);
     return little_endian ? (a | (b << 8)) : ((a << 8) | b);
   };
-  while (i + 1 < in.size()) {
-    std::uint32_t unit = unit_at(i);
-    i += 2;
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      if (i + 1 < in.size()) {
-        std::uint32_t next = unit_at(i);
-        if (next >= 0xDC00 && next <= 0xDFFF) {
-          i += 2;
-          append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
-          continue;
-        }
-      }
-      out += replacement;
-    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      out += replacement;
-    } else {
-      append_utf8(out, unit);
-    }
-  }
-  if (i < in.size()) out += replacement;
+  for_each_utf16_code_point(in.size() / 2, unit, [&](char32_t cp, bool valid) {
+    if (valid) append_utf8(out, cp);
+    else out += replacement;
+  });
+  if (in.size() % 2 != 0) out += replacement;
   return out;
 }
 
@@ -160,10 +83,10 @@ std::string decode_body_text(std::string body, std::string_view content_type) {
     bytes.remove_prefix(2);
   }
   switch (charset) {
-    case Charset::utf8: {
-      std::string decoded = decode_utf8(bytes);
-      return decoded;
-    }
+    case Charset::utf8:
+      if (!is_valid_utf8(bytes)) return utf8_lossy(bytes);
+      if (bytes.size() == body.size()) return body;
+      return std::string(bytes);
     case Charset::utf16le: return decode_utf16(bytes, true);
     case Charset::utf16be: return decode_utf16(bytes, false);
     case Charset::windows1252: return decode_windows1252(bytes);
