@@ -2,30 +2,40 @@
 
 namespace velmora {
 
-bool read_file_download_info(json::Reader& reader, FileDownloadInfo& out) {
-  if (reader.peek() != json::Kind::object) return reader.invalid_type("struct FileDownloadInfo");
+bool read_record(json::Reader& reader, std::string_view expected, std::initializer_list<RecordField> fields) {
+  if (reader.peek() != json::Kind::object) return reader.invalid_type(expected);
   if (!reader.begin_object()) return false;
-  bool has_url = false;
-  bool has_sha1 = false;
+  constexpr std::size_t most_fields = 4;
+  bool seen[most_fields] = {};
   std::string key;
   while (reader.next_member(key)) {
-    bool* seen = key == "url" ? &has_url : key == "sha1" ? &has_sha1 : nullptr;
-    if (seen == nullptr) {
+    std::size_t i = 0;
+    while (i < fields.size() && fields.begin()[i].name != key) ++i;
+    if (i == fields.size()) {
       if (!reader.skip_value()) return reader.close_failed('}');
       continue;
     }
-    if (*seen) {
+    if (seen[i]) {
       reader.fail("duplicate field `" + key + "`");
       return reader.close_failed('}');
     }
-    if (!reader.read_string(seen == &has_url ? out.url : out.sha1)) return reader.close_failed('}');
-    *seen = true;
+    if (!fields.begin()[i].read(reader)) return reader.close_failed('}');
+    seen[i] = true;
   }
   if (reader.failed()) return false;
-  if (!has_url) reader.fail("missing field `url`");
-  else if (!has_sha1) reader.fail("missing field `sha1`");
-  if (reader.failed()) return reader.close_failed('}');
+  for (std::size_t i = 0; i < fields.size() && i < most_fields; ++i) {
+    if (!seen[i]) {
+      reader.fail("missing field `" + std::string(fields.begin()[i].name) + "`");
+      return reader.close_failed('}');
+    }
+  }
   return reader.end_object();
+}
+
+bool read_file_download_info(json::Reader& reader, FileDownloadInfo& out) {
+  return read_record(reader, "struct FileDownloadInfo",
+                     {{"url", [&](json::Reader& r) { return r.read_string(out.url); }},
+                      {"sha1", [&](json::Reader& r) { return r.read_string(out.sha1); }}});
 }
 
 }  // namespace velmora

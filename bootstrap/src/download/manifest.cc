@@ -16,16 +16,7 @@ using json::Reader;
 using Members = std::vector<std::pair<std::string, Reader::Mark>>;
 
 bool read_downloads(Reader& reader, std::unordered_map<std::string, FileDownloadInfo>& out) {
-  if (reader.peek() != Kind::object) return reader.invalid_type("a map");
-  if (!reader.begin_object()) return false;
-  std::string key;
-  while (reader.next_member(key)) {
-    FileDownloadInfo info;
-    if (!read_file_download_info(reader, info)) return reader.close_failed('}');
-    out.insert_or_assign(key, std::move(info));
-  }
-  if (reader.failed()) return false;
-  return reader.end_object();
+  return read_map(reader, out, read_file_download_info);
 }
 
 // The members of a "file" entry other than its tag, read again from where
@@ -100,42 +91,9 @@ bool read_entry(Reader& reader, ManifestEntry& out) {
   return ok;
 }
 
-bool read_files(Reader& reader, std::unordered_map<std::string, ManifestEntry>& out) {
-  if (reader.peek() != Kind::object) return reader.invalid_type("a map");
-  if (!reader.begin_object()) return false;
-  std::string key;
-  while (reader.next_member(key)) {
-    ManifestEntry entry;
-    if (!read_entry(reader, entry)) return reader.close_failed('}');
-    out.insert_or_assign(key, std::move(entry));
-  }
-  if (reader.failed()) return false;
-  return reader.end_object();
-}
-
 bool read_manifest_record(Reader& reader, Manifest& out) {
-  if (reader.peek() != Kind::object) return reader.invalid_type("struct Manifest");
-  if (!reader.begin_object()) return false;
-  bool has_files = false;
-  std::string key;
-  while (reader.next_member(key)) {
-    if (key != "files") {
-      if (!reader.skip_value()) return reader.close_failed('}');
-      continue;
-    }
-    if (has_files) {
-      reader.fail("duplicate field `files`");
-      return reader.close_failed('}');
-    }
-    if (!read_files(reader, out.files)) return reader.close_failed('}');
-    has_files = true;
-  }
-  if (reader.failed()) return false;
-  if (!has_files) {
-    reader.fail("missing field `files`");
-    return reader.close_failed('}');
-  }
-  return reader.end_object();
+  return read_record(reader, "struct Manifest",
+                     {{"files", [&](Reader& r) { return read_map(r, out.files, read_entry); }}});
 }
 
 }  // namespace

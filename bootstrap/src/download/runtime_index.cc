@@ -10,28 +10,8 @@ using json::Kind;
 using json::Reader;
 
 bool read_java_meta(Reader& reader, JavaMeta& out) {
-  if (reader.peek() != Kind::object) return reader.invalid_type("struct JavaMeta");
-  if (!reader.begin_object()) return false;
-  bool has_manifest = false;
-  std::string key;
-  while (reader.next_member(key)) {
-    if (key != "manifest") {
-      if (!reader.skip_value()) return reader.close_failed('}');
-      continue;
-    }
-    if (has_manifest) {
-      reader.fail("duplicate field `manifest`");
-      return reader.close_failed('}');
-    }
-    if (!read_file_download_info(reader, out.manifest)) return reader.close_failed('}');
-    has_manifest = true;
-  }
-  if (reader.failed()) return false;
-  if (!has_manifest) {
-    reader.fail("missing field `manifest`");
-    return reader.close_failed('}');
-  }
-  return reader.end_object();
+  return read_record(reader, "struct JavaMeta",
+                     {{"manifest", [&](Reader& r) { return read_file_download_info(r, out.manifest); }}});
 }
 
 bool read_builds(Reader& reader, std::vector<JavaMeta>& out) {
@@ -44,21 +24,6 @@ bool read_builds(Reader& reader, std::vector<JavaMeta>& out) {
   }
   if (reader.failed()) return false;
   return reader.end_array();
-}
-
-// Reads an object as a map; a name given twice keeps its last value.
-template <typename Value, typename ReadValue>
-bool read_map(Reader& reader, std::unordered_map<std::string, Value>& out, ReadValue read_value) {
-  if (reader.peek() != Kind::object) return reader.invalid_type("a map");
-  if (!reader.begin_object()) return false;
-  std::string key;
-  while (reader.next_member(key)) {
-    Value value{};
-    if (!read_value(reader, value)) return reader.close_failed('}');
-    out.insert_or_assign(key, std::move(value));
-  }
-  if (reader.failed()) return false;
-  return reader.end_object();
 }
 
 bool read_components(Reader& reader, std::unordered_map<std::string, std::vector<JavaMeta>>& out) {
