@@ -55,7 +55,8 @@ bool read_entry(Reader& reader, ManifestEntry& out) {
   while (reader.next_member(key)) {
     if (key != "type") {
       members.emplace_back(key, reader.mark());
-      if (!reader.skip_value()) return reader.close_failed('}');
+      // Kept to be read by the variant, so checked as a read would.
+      if (!reader.check_value()) return reader.close_failed('}');
       continue;
     }
     if (is_file) {

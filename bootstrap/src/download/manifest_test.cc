@@ -55,6 +55,12 @@ TEST(Manifest, MalformedEntriesFailTheWholeManifest) {
       {R"({"file":{}})", "missing field `files` at line 1 column 11"},
       {R"({"files":{},"files":{}})", "duplicate field `files` at line 1 column 19"},
       {R"([])", "invalid type: sequence, expected struct Manifest at line 1 column 0"},
+      // Members of an entry are kept for its variant, so they are checked in full.
+      {R"({"files":{"a":{"type":"directory","size":1e999}}})", "number out of range at line 1 column 46"},
+      {R"({"files":{"a":{"type":"directory","n":"\udc00"}}})",
+       "lone leading surrogate in hex escape at line 1 column 45"},
+      // Members of the manifest itself that it does not name are only skipped.
+      {R"({"files":{},"size":1e999,"n":"\udc00"})", "ok"},
       {R"({"files":{}})", "ok"},
   };
   for (const Case& c : cases) EXPECT_EQ(outcome(c.text), c.expected) << c.text;

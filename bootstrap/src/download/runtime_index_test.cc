@@ -40,6 +40,10 @@ TEST(RuntimeIndex, SelectsTheFirstBuildOfTheFirstPlatformThatHasOne) {
       {R"({"windows-x64":{"java-runtime-delta":[{"availability":{"group":1},"version":{"name":"21"},
           "manifest":{"size":3,"url":"https://h/x","sha1":"s"}}]}})",
        "https://h/x"},
+      // An ignored member is checked for its syntax only.
+      {R"({"windows-x64":{"java-runtime-delta":[{"size":1e999,"note":"\udc00",
+          "manifest":{"size":-1e400,"url":"https://h/i","sha1":"s"}}]}})",
+       "https://h/i"},
       // A name given twice keeps its last value.
       {R"({"windows-x64":{"java-runtime-delta":[)" + meta("old") + R"(]},
           "windows-x64":{"java-runtime-delta":[)" + meta("new") + "]}}",
@@ -67,6 +71,10 @@ TEST(RuntimeIndex, AnyValueOfTheWrongShapeMakesItUnreadable) {
        "duplicate field `url` at line 1 column 52"},
       {"<html><body>Not Found</body></html>", "expected value at line 1 column 1"},
       {"{} {}", "trailing characters at line 1 column 4"},
+      {R"({"linux":{"jre-legacy":[{"x":[1,],"manifest":{"url":"u","sha1":"s"}}]}})",
+       "expected value at line 1 column 33"},
+      {R"({"linux":{"jre-legacy":[{"x":{"a":1,},"manifest":{"url":"u","sha1":"s"}}]}})",
+       "key must be a string at line 1 column 37"},
   };
   for (const Case& c : cases) {
     Result<RuntimeIndex> index = read_runtime_index(c.body);

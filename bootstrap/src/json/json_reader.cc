@@ -1,5 +1,6 @@
 #include "json/json_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -14,23 +15,31 @@ namespace {
 bool is_white_space(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Shortest text that reads back as the same double, "1.0" rather than "1",
-// exponent without "+" or leading zeros.
+// The shortest digits that read back as the same double, laid out the way
+// type errors show floats: plain notation with at least one fractional
+// digit ("1.0", "1000000000000000.0", "0.0001") for decimal exponents from
+// -5 to 15, else "1e16", "1.5e-7" (no "+", no leading zeros).
 std::string describe_float(double value) {
+  if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
   char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
   std::string text(buffer, ec == std::errc() ? end : buffer);
-  auto e = text.find('e');
-  if (e == std::string::npos) {
-    if (text.find('.') == std::string::npos) text += ".0";
-    return text;
+  std::string sign;
+  if (!text.empty() && text[0] == '-') {
+    sign = "-";
+    text.erase(0, 1);
   }
-  std::string mantissa = text.substr(0, e);
-  std::string exponent = text.substr(e + 1);
-  bool negative = !exponent.empty() && exponent[0] == '-';
-  if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) exponent.erase(0, 1);
-  while (exponent.size() > 1 && exponent[0] == '0') exponent.erase(0, 1);
-  return mantissa + "e" + (negative ? "-" : "") + exponent;
+  auto e = text.find('e');
+  if (e == std::string::npos) return sign + text;
+  std::string digits = text.substr(0, e);
+  digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+  const int length = static_cast<int>(digits.size());
+  const int kk = std::atoi(text.c_str() + e + 1) + 1;  // 10^(kk-1) <= value < 10^kk
+  if (length <= kk && kk <= 16) return sign + digits + std::string(kk - length, '0') + ".0";
+  if (0 < kk && kk <= 16) return sign + digits.substr(0, kk) + "." + digits.substr(kk);
+  if (-5 < kk && kk <= 0) return sign + "0." + std::string(-kk, '0') + digits;
+  std::string mantissa = length == 1 ? digits : digits.substr(0, 1) + "." + digits.substr(1);
+  return sign + mantissa + "e" + std::to_string(kk - 1);
 }
 
 }  // namespace
@@ -165,7 +174,8 @@ bool Reader::next_member(std::string& key) {
     if (index_ >= text_.size()) return fail_peek("EOF while parsing a value");
     c = text_[index_];
   }
-  if (c == '}') return fail_peek("trailing comma");
+  // Skipping, a comma is simply followed by something that is no key.
+  if (c == '}') return fail_peek(ignoring_ ? "key must be a string" : "trailing comma");
   if (c != '"') return fail_peek("key must be a string");
   if (!parse_string(key)) return false;
   // The ":" is read with the value, so that a duplicate member is reported
@@ -207,7 +217,7 @@ bool Reader::next_element() {
     ++index_;
     skip_white_space();
     if (index_ >= text_.size()) return fail_peek("EOF while parsing a value");
-    if (text_[index_] == ']') return fail_peek("trailing comma");
+    if (text_[index_] == ']') return fail_peek(ignoring_ ? "expected value" : "trailing comma");
   }
   return true;
 }
@@ -279,6 +289,14 @@ bool Reader::describe_next(std::string& description) {
 }
 
 bool Reader::skip_value() {
+  bool outer = !ignoring_;
+  ignoring_ = true;
+  bool ok = check_value();
+  if (outer) ignoring_ = false;
+  return ok;
+}
+
+bool Reader::check_value() {
   switch (peek()) {
     case Kind::object: return skip_nested();
     case Kind::array: return skip_nested();
@@ -306,13 +324,13 @@ bool Reader::skip_nested() {
     if (!begin_object()) return false;
     std::string key;
     while (next_member(key)) {
-      if (!skip_value()) return false;
+      if (!check_value()) return false;
     }
     return !failed_ && end_object();
   }
   if (!begin_array()) return false;
   while (next_element()) {
-    if (!skip_value()) return false;
+    if (!check_value()) return false;
   }
   return !failed_ && end_array();
 }
@@ -361,11 +379,12 @@ bool Reader::parse_string(std::string& out) {
     if (c == '"') {
       out.append(text_.substr(run_start, index_ - run_start));
       ++index_;
-      if (!is_valid_utf8(out)) return fail_here("invalid unicode code point");
+      if (!ignoring_ && !is_valid_utf8(out)) return fail_here("invalid unicode code point");
       return true;
     }
     if (static_cast<unsigned char>(c) < 0x20) {
-      ++index_;
+      // Reading points behind the character, skipping at it.
+      if (!ignoring_) ++index_;
       return fail_here("control character (\\u0000-\\u001F) found while parsing a string");
     }
     if (c != '\\') {
@@ -389,14 +408,15 @@ bool Reader::parse_string(std::string& out) {
         unsigned unit;
         if (!parse_hex4(unit)) return false;
         std::uint32_t cp = unit;
+        // An ignored string may hold unpaired surrogates: only its syntax counts.
+        if (ignoring_) break;
         if (unit >= 0xDC00 && unit <= 0xDFFF) return fail_here("lone leading surrogate in hex escape");
         if (unit >= 0xD800 && unit <= 0xDBFF) {
-          if (text_.size() - index_ < 2 || text_[index_] != '\\' || text_[index_ + 1] != 'u') {
-            if (index_ + 2 > text_.size()) index_ = text_.size();
-            else index_ += 2;
-            return fail_here("unexpected end of hex escape");
+          // A trailing surrogate must follow: a backslash, "u" and four digits.
+          for (char expected : {'\\', 'u'}) {
+            if (index_ >= text_.size()) return fail_here("EOF while parsing a string");
+            if (text_[index_++] != expected) return fail_here("unexpected end of hex escape");
           }
-          index_ += 2;
           unsigned low;
           if (!parse_hex4(low)) return false;
           if (low < 0xDC00 || low > 0xDFFF) return fail_here("lone leading surrogate in hex escape");
@@ -440,12 +460,15 @@ bool Reader::parse_number(std::string& description) {
     if (!is_digit(text_[index_++])) return fail_here("invalid number");
     while (index_ < text_.size() && is_digit(text_[index_])) ++index_;
   }
+  // An ignored number is checked for its syntax only, so its size does not matter.
+  if (ignoring_) return true;
   std::string_view literal = text_.substr(start, index_ - start);
   if (integral) {
     if (negative) {
       std::int64_t value;
       auto [p, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
-      if (ec == std::errc() && p == literal.data() + literal.size()) {
+      // "-0" counts as a float, as it would be lost as an integer.
+      if (ec == std::errc() && p == literal.data() + literal.size() && value != 0) {
         description = "integer `" + std::to_string(value) + "`";
         return true;
       }

@@ -58,8 +58,13 @@ class Reader {
   bool read_string(std::string& out, std::string_view expected = "a string");
   bool read_bool(bool& out, std::string_view expected = "a boolean");
 
-  // Reads past one value of any kind, checking its syntax.
+  // Reads past one value of any kind, checking its syntax only: how large a
+  // number is, whether a string is valid Unicode, does not matter for a
+  // member nobody reads.
   bool skip_value();
+  // Reads past one value checking everything a read of it would: numbers in
+  // range, strings valid Unicode (for content kept to be read later).
+  bool check_value();
 
   // Fails with "invalid type: <what comes next>, expected <expected>". A
   // scalar found is consumed first, so the failure lies just behind it.
@@ -107,6 +112,8 @@ class Reader {
   std::size_t index_ = 0;
   int remaining_depth_ = 128;
   bool buffered_ = false;
+  // Inside skip_value.
+  bool ignoring_ = false;
   // A member name was read; its ":" comes with the value.
   bool colon_pending_ = false;
 

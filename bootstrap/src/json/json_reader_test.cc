@@ -52,6 +52,14 @@ TEST(JsonReader, ReportsFaultsWithLineAndColumn) {
       {R"({"a":01})", "invalid number at line 1 column 7"},
       {R"({"a":@})", "expected value at line 1 column 6"},
       {"{\"a\":\"\xff\"}", "invalid unicode code point at line 1 column 8"},
+      {R"({"a":-0})", "invalid type: floating point `-0.0`, expected a string at line 1 column 7"},
+      {R"({"a":1e15})", "invalid type: floating point `1000000000000000.0`, expected a string at line 1 column 9"},
+      {R"({"a":1e16})", "invalid type: floating point `1e16`, expected a string at line 1 column 9"},
+      {R"({"a":-15e-8})", "invalid type: floating point `-1.5e-7`, expected a string at line 1 column 11"},
+      {R"({"a":0.0001})", "invalid type: floating point `0.0001`, expected a string at line 1 column 11"},
+      {R"({"a":"\ud800x"})", "unexpected end of hex escape at line 1 column 13"},
+      {R"({"a":"\ud800\x"})", "unexpected end of hex escape at line 1 column 14"},
+      {R"({"a":"\ud800)", "EOF while parsing a string at line 1 column 12"},
   };
   for (const Case& c : cases) EXPECT_EQ(read_string_map(c.text), c.expected) << c.text;
 }
