@@ -39,6 +39,7 @@ class FakeOs : public Os {
   std::set<std::string> failing_creates;    // create_dir / create_dir_all fail here
   std::set<std::string> failing_opens;      // open_for_write fails for paths ending so
   bool terminal = false;
+  bool colours_renderable = true;          // what enable_terminal_colours() answers
   LocalTime now{2026, 1, 31, 9, 5, 7};
   std::vector<std::uint32_t> random_values;  // cycled; empty: a counter
 
@@ -48,6 +49,7 @@ class FakeOs : public Os {
   std::string out, err;
   std::vector<std::string> boxes;            // "caption|text"
   std::vector<std::string> events;           // spawns, removals and boxes in order
+  int colour_enables = 0;
 
   bool exists(const std::string& path) const { return tree.count(path) != 0; }
   // Paths under `dir` (not `dir` itself).
@@ -70,6 +72,10 @@ class FakeOs : public Os {
   void write_stdout(std::string_view text) override { out += text; }
   void write_stderr(std::string_view text) override { err += text; }
   bool stdout_is_terminal() override { return terminal; }
+  bool enable_terminal_colours() override {
+    ++colour_enables;
+    return colours_renderable;
+  }
   void show_warning_box(std::string_view text, std::string_view caption) override;
   LocalTime local_time() override { return now; }
   std::uint32_t random_u32() override;

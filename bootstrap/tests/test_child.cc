@@ -9,7 +9,9 @@
 //       stands in for Java: appends "<archive>" to $VELMORA_FAKE_JAVA_LOG,
 //       copies the archive into $VELMORA_FAKE_JAVA_COPY_DIR, and ends with the
 //       status written in "fake-java.cfg" beside it ("check=N" for checker
-//       archives, "run=N" otherwise; 0 when missing).
+//       archives, "run=N" otherwise; 0 when missing). On Windows it also
+//       appends the console mode of its standard output ("mode N", or "none"
+//       when that is no console) to $VELMORA_FAKE_JAVA_CONSOLE_LOG.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -84,6 +86,15 @@ int fake_java(const std::vector<std::string>& args) {
     std::filesystem::copy_file(as_path(archive), as_path(dir) / as_path(archive).filename(),
                                std::filesystem::copy_options::overwrite_existing, ignored);
   }
+#ifdef _WIN32
+  // The console is shared with the parent: its mode shows what the parent set.
+  if (const std::string log = env("VELMORA_FAKE_JAVA_CONSOLE_LOG"); !log.empty()) {
+    DWORD mode = 0;
+    const bool console = GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+    std::ofstream out(as_path(log), std::ios::binary | std::ios::app);
+    out << (console ? "mode " + std::to_string(mode) : std::string("none")) << "\n";
+  }
+#endif
   const bool checking = archive.size() >= 11 && archive.compare(archive.size() - 11, 11, "checker.jar") == 0;
   end_with(configured_status(checking ? "check" : "run"));
 }

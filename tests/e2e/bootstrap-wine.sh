@@ -145,6 +145,42 @@ grep -qE "INFO bootstrap/src/core/run_bootstrap\.cc:[0-9]+\] An error occured: .
   "$sandbox/notemp/out" || fail "notemp: the work directory failure is not reported with its path"
 [ ! -e "$sandbox/notemp/missing" ] || fail "notemp: the temporary directory appeared"
 
+# 5: standard output on a console (a pseudo-terminal gives Wine's console
+# one). Coloured lines need the console's virtual terminal processing, which
+# the fake Java, sharing the console, reads back from the console mode (bit
+# 0x4); with NO_COLOR the mode stays as it was.
+console_case() {
+  local name=$1; shift
+  local dir="$sandbox/$name"
+  mkdir -p "$dir/t mp" "$dir/bin"
+  cp "$exe" "$dir/bin/velmora-native-bootstrap.exe"
+  fake_java "$dir/jdk/bin" "check=0 run=0"
+  {
+    echo "@echo off"
+    echo "set TEMP=$(win "$dir/t mp")"
+    echo "set TMP=$(win "$dir/t mp")"
+    echo "set JAVA_HOME=$(win "$dir/jdk")"
+    echo "set VELMORA_FAKE_JAVA_CONSOLE_LOG=$(win "$dir/console.log")"
+    for assignment in "$@"; do echo "set $assignment"; done
+    echo "$(win "$dir/bin/velmora-native-bootstrap.exe")"
+  } | sed 's/$/\r/' >"$dir/run.bat"
+  script -qec "wine cmd /c '$(win "$dir/run.bat")'" /dev/null </dev/null >"$dir/tty" 2>&1 \
+    || fail "$name: exit status $?"
+  [ "$(grep -c '^mode ' "$dir/console.log" 2>/dev/null)" = 2 ] \
+    || { fail "$name: the fake Java saw no console: $(cat "$dir/console.log" 2>/dev/null)"; return 1; }
+}
+if console_case console; then
+  grep -q $'\x1b\\[1;34mINFO' "$sandbox/console/tty" || fail "console: no coloured lines"
+  while read -r _ mode; do
+    ((mode & 4)) || fail "console: virtual terminal processing is off (mode $mode)"
+  done <"$sandbox/console/console.log"
+fi
+if console_case console-plain NO_COLOR=1; then
+  while read -r _ mode; do
+    ! ((mode & 4)) || fail "console-plain: the console mode was changed (mode $mode)"
+  done <"$sandbox/console-plain/console.log"
+fi
+
 # The executable itself.
 res="$sandbox/resources"
 mkdir -p "$res"

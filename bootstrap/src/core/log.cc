@@ -33,9 +33,13 @@ class ConsoleAndFileSink final : public LogSink {
   std::mutex file_mutex_;
 };
 
+// Decided once, by the environment and the kind of standard output. A console
+// that cannot be made to render the sequences (a Windows console older than
+// virtual terminal processing) gets plain lines rather than escape garbage.
 bool colours_for(Os& os) {
-  return colours_wanted(os.env_var("CLICOLOR_FORCE"), os.env_var("NO_COLOR"),
-                        os.env_var("CLICOLOR"), os.stdout_is_terminal());
+  const bool wanted = colours_wanted(os.env_var("CLICOLOR_FORCE"), os.env_var("NO_COLOR"),
+                                     os.env_var("CLICOLOR"), os.stdout_is_terminal());
+  return wanted && os.enable_terminal_colours();
 }
 
 std::string parent_of(const Os& os, std::string_view path) {

@@ -45,6 +45,37 @@ TEST(Logging, ColoursFollowTheEnvironment) {
   EXPECT_THAT(forced.out, StartsWith("[\x1b[90m09:05:07\x1b[0m \x1b[1;34mINFO\x1b[0m"));
 }
 
+// Standard output is asked to render colours only when they are on; one that
+// cannot (an old Windows console) gets plain lines instead of escape text.
+TEST(Logging, ColouredOutputIsMadeRenderable) {
+  struct Case {
+    const char* name;
+    bool terminal, renderable;
+    const char* no_color;
+    int enables;
+    bool escapes;
+  };
+  const Case cases[] = {
+      {"console", true, true, nullptr, 1, true},
+      {"console, NO_COLOR", true, true, "1", 0, false},
+      {"redirected", false, true, nullptr, 0, false},
+      {"console without colour support", true, false, nullptr, 1, false},
+  };
+  for (const auto& c : cases) {
+    FakeOs os(OsKind::windows);
+    os.terminal = c.terminal;
+    os.colours_renderable = c.renderable;
+    if (c.no_color) os.set_env("NO_COLOR", c.no_color);
+    {
+      LoggingScope logging(os, std::nullopt);
+      LOG_INFO("line");
+    }
+    EXPECT_EQ(os.colour_enables, c.enables) << c.name;
+    EXPECT_EQ(os.out.find('\x1b') != std::string::npos, c.escapes) << c.name;
+    EXPECT_THAT(os.out, ::testing::EndsWith("] line\n")) << c.name;
+  }
+}
+
 TEST(Logging, AFailedSetUpIsReportedOnceAndSilencesTheRest) {
   FakeOs os(OsKind::posix);
   os.failing_creates.insert("/tmp/blocked");

@@ -103,6 +103,11 @@ class Os {
   virtual void write_stdout(std::string_view text) = 0;
   virtual void write_stderr(std::string_view text) = 0;
   virtual bool stdout_is_terminal() = 0;
+  // Makes standard output render ANSI colour sequences, once colours are
+  // decided on. A Windows console shows them as text unless its virtual
+  // terminal processing is switched on; files and pipes need nothing.
+  // False when standard output cannot render them.
+  virtual bool enable_terminal_colours() = 0;
   // The failure box: no owner, OK button, warning icon. POSIX prints the text
   // on standard error.
   virtual void show_warning_box(std::string_view text, std::string_view caption) = 0;

@@ -87,14 +87,19 @@ class PosixOs final : public Os {
     return last_errno_error();
   }
 
+  // From the leaf upward: mostly the directory is there already or only its
+  // last level is missing, which costs one or two calls instead of one per level.
   Status create_dir_all(std::string_view path) override {
-    std::string text(path);
-    for (std::size_t i = 1; i <= text.size(); ++i) {
-      if (i != text.size() && text[i] != '/') continue;
-      const std::string prefix = text.substr(0, i);
-      if (::mkdir(prefix.c_str(), 0777) == 0 || errno == EEXIST) continue;
-      return last_errno_error();
+    const std::string text(path);
+    if (::mkdir(text.c_str(), 0777) == 0) return Ok{};
+    if (errno == ENOENT) {
+      std::size_t end = text.find_last_of('/');
+      while (end != std::string::npos && end > 0 && text[end - 1] == '/') --end;
+      if (end == std::string::npos || end == 0) return last_errno_error();
+      if (Status parent = create_dir_all(text.substr(0, end)); !parent) return parent;
+      if (::mkdir(text.c_str(), 0777) == 0) return Ok{};
     }
+    if (errno != EEXIST) return last_errno_error();
     struct stat info;
     if (::stat(text.c_str(), &info) != 0) return last_errno_error();
     if (!S_ISDIR(info.st_mode)) return errno_error(ENOTDIR);
@@ -161,6 +166,7 @@ class PosixOs final : public Os {
   void write_stdout(std::string_view text) override { (void)write_all_fd(STDOUT_FILENO, text); }
   void write_stderr(std::string_view text) override { (void)write_all_fd(STDERR_FILENO, text); }
   bool stdout_is_terminal() override { return ::isatty(STDOUT_FILENO) == 1; }
+  bool enable_terminal_colours() override { return true; }  // terminals here take them as they are
 
   void show_warning_box(std::string_view text, std::string_view) override {
     write_stderr(std::string(text) + "\n");

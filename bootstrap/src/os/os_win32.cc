@@ -279,6 +279,17 @@ class Win32Os final : public Os {
     return is_msys_pty_pipe_name(to_utf8_lossy(pipe));
   }
 
+  bool enable_terminal_colours() override {
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    // Files and pipes (msys and cygwin terminals among them) carry the
+    // sequences to whoever renders them.
+    if (!out || out == INVALID_HANDLE_VALUE || !GetConsoleMode(out, &mode)) return true;
+    if (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) return true;
+    // Left on when the run ends, as the shells that turn it on leave it too.
+    return SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+  }
+
   void show_warning_box(std::string_view text, std::string_view caption) override {
     MessageBoxW(nullptr, to_wide(text).c_str(), to_wide(caption).c_str(), MB_OK | MB_ICONWARNING);
   }
