@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   velmora::json::Reader reader(text);
   if (reader.skip_value()) reader.finish();
+  velmora::json::Reader checking(text);
+  if (checking.check_value()) checking.finish();
 
   // The other two readers of network input on the way: body text decoding
   // and the entry name check.

@@ -157,26 +157,43 @@ bool Reader::begin_object() {
   return true;
 }
 
-bool Reader::next_member(std::string& key) {
+bool Reader::next_item(char open, char close, std::string_view end_of_input, std::string_view no_separator,
+                       std::string_view skipped_trailing_comma) {
   if (failed_) return false;
-  // The last significant character tells whether this is the first member.
+  // The last significant character tells whether this is the first item
+  // (no value ends in an opening bracket).
   std::size_t back = index_;
   while (back > 0 && is_white_space(text_[back - 1])) --back;
-  bool first = back > 0 && text_[back - 1] == '{';
+  bool first = back > 0 && text_[back - 1] == open;
   skip_white_space();
-  if (index_ >= text_.size()) return fail_peek("EOF while parsing an object");
-  char c = text_[index_];
-  if (c == '}') return false;
+  if (index_ >= text_.size()) return fail_peek(std::string(end_of_input));
+  if (text_[index_] == close) return false;
   if (!first) {
-    if (c != ',') return fail_peek("expected `,` or `}`");
+    if (text_[index_] != ',') return fail_peek(std::string(no_separator));
     ++index_;
     skip_white_space();
     if (index_ >= text_.size()) return fail_peek("EOF while parsing a value");
-    c = text_[index_];
+    // Skipping, a comma is simply followed by something that is no item.
+    if (text_[index_] == close) return fail_peek(std::string(ignoring_ ? skipped_trailing_comma : "trailing comma"));
   }
-  // Skipping, a comma is simply followed by something that is no key.
-  if (c == '}') return fail_peek(ignoring_ ? "key must be a string" : "trailing comma");
-  if (c != '"') return fail_peek("key must be a string");
+  return true;
+}
+
+bool Reader::end_container(char close, std::string_view end_of_input) {
+  if (failed_) return false;
+  skip_white_space();
+  if (index_ >= text_.size()) return fail_peek(std::string(end_of_input));
+  if (text_[index_] == close) {
+    ++index_;
+    ++remaining_depth_;
+    return true;
+  }
+  return fail_peek(text_[index_] == ',' ? "trailing comma" : "trailing characters");
+}
+
+bool Reader::next_member(std::string& key) {
+  if (!next_item('{', '}', "EOF while parsing an object", "expected `,` or `}`", "key must be a string")) return false;
+  if (text_[index_] != '"') return fail_peek("key must be a string");
   if (!parse_string(key)) return false;
   // The ":" is read with the value, so that a duplicate member is reported
   // right behind its name.
@@ -184,17 +201,7 @@ bool Reader::next_member(std::string& key) {
   return true;
 }
 
-bool Reader::end_object() {
-  if (failed_) return false;
-  skip_white_space();
-  if (index_ >= text_.size()) return fail_peek("EOF while parsing an object");
-  if (text_[index_] == '}') {
-    ++index_;
-    ++remaining_depth_;
-    return true;
-  }
-  return fail_peek(text_[index_] == ',' ? "trailing comma" : "trailing characters");
-}
+bool Reader::end_object() { return end_container('}', "EOF while parsing an object"); }
 
 bool Reader::begin_array() {
   if (peek() != Kind::array) return invalid_type("a sequence");
@@ -204,35 +211,10 @@ bool Reader::begin_array() {
 }
 
 bool Reader::next_element() {
-  if (failed_) return false;
-  std::size_t back = index_;
-  while (back > 0 && is_white_space(text_[back - 1])) --back;
-  bool first = back > 0 && text_[back - 1] == '[';
-  skip_white_space();
-  if (index_ >= text_.size()) return fail_peek("EOF while parsing a list");
-  char c = text_[index_];
-  if (c == ']') return false;
-  if (!first) {
-    if (c != ',') return fail_peek("expected `,` or `]`");
-    ++index_;
-    skip_white_space();
-    if (index_ >= text_.size()) return fail_peek("EOF while parsing a value");
-    if (text_[index_] == ']') return fail_peek(ignoring_ ? "expected value" : "trailing comma");
-  }
-  return true;
+  return next_item('[', ']', "EOF while parsing a list", "expected `,` or `]`", "expected value");
 }
 
-bool Reader::end_array() {
-  if (failed_) return false;
-  skip_white_space();
-  if (index_ >= text_.size()) return fail_peek("EOF while parsing a list");
-  if (text_[index_] == ']') {
-    ++index_;
-    ++remaining_depth_;
-    return true;
-  }
-  return fail_peek(text_[index_] == ',' ? "trailing comma" : "trailing characters");
-}
+bool Reader::end_array() { return end_container(']', "EOF while parsing a list"); }
 
 bool Reader::read_string(std::string& out, std::string_view expected) {
   Kind kind = peek();
