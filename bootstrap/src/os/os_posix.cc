@@ -89,8 +89,6 @@ class PosixOs final : public Os {
 
   // From the leaf upward: mostly the directory is there already or only its
   // last level is missing, which costs one or two calls instead of one per level.
-  // From the leaf upward: mostly the directory is there already or only its
-  // last level is missing, which costs one or two calls instead of one per level.
   Status create_dir_all(std::string_view path) override {
     const std::string text(path);
     if (::mkdir(text.c_str(), 0777) == 0) return Ok{};
