@@ -117,8 +117,9 @@ grep -qE "ERROR bootstrap/src/core/candidates\.cc:[0-9]+\] Couldn't find LOCALAP
 has "$out" "] Going to try run with java at $(win "$sandbox/types/jdk")\\bin\\javaw.exe"
 has "$out" "] All done"
 
-# 3: no registry key at all; an expandable InstallLocation would be literal,
-# shown here by the missing key's warning and system text instead.
+# 3: an expandable InstallLocation is taken literally, so its candidates do
+# not exist; then no registry key at all: the warning with the missing key's
+# system text and code.
 wine reg delete "$launcher_key" /f >/dev/null 2>&1 || true
 wine reg add "$launcher_key" /v InstallLocation /t REG_EXPAND_SZ /d '%ProgramFiles%\Minecraft Launcher' /f >/dev/null 2>&1
 fake_java "$sandbox/expand/jdk/bin" "check=0 run=0"
