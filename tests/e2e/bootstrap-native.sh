@@ -6,6 +6,9 @@
 #      (all traffic goes to a closed loopback proxy), and reports the failure.
 #   2. A launcher runtime under ~/.minecraft (the JDK 21+) passes and starts
 #      the installer archive; Java 17 as JAVA_HOME is checked as well.
+#   3. A temporary directory that does not exist ends in the report.
+#   4. With standard output and error closed, the log file still holds only
+#      its own lines.
 # After every run the work directory is gone and the log directory remains.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -127,6 +130,19 @@ grep -qE "INFO bootstrap/src/core/run_bootstrap\.cc:[0-9]+\] An error occured: N
   "$sandbox/notemp/stdout" || fail "notemp: the work directory failure is not reported with its path"
 [ "$(cat "$sandbox/notemp/stderr")" = "The Velmora Installer was not able to run." ] \
   || fail "notemp: standard error is not just the failure text"
+
+# 4: started with standard output and error closed: the log file holds file lines
+# only (no console line, no child's output, no failure text).
+mkdir -p "$sandbox/closed/t mp"
+status=0
+env -i PATH="$sandbox/closed" HOME="$sandbox/closed" TMPDIR="$sandbox/closed/t mp" JAVA_HOME="$old_java_home" \
+  https_proxy=http://127.0.0.1:9 http_proxy=http://127.0.0.1:9 ALL_PROXY=http://127.0.0.1:9 \
+  "$exe" </dev/null >&- 2>&- || status=$?
+[ "$status" = 0 ] || fail "closed: exit status $status"
+log=$(find "$sandbox/closed/t mp" -name velmora.log)
+grep -q "An error occured: " "$log" || fail "closed: the log file lacks the report"
+! grep -vE '^\[[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} (INFO|WARN|ERROR) bootstrap/src/[a-z/_]+\.cc:[0-9]+\] ' "$log" \
+  || fail "closed: the log file holds lines of other kinds"
 
 if ((failures)); then
   echo "bootstrap-native: $failures failure(s); sandbox outputs:" >&2
