@@ -286,7 +286,8 @@ class Win32Os final : public Os {
     // sequences to whoever renders them.
     if (!out || out == INVALID_HANDLE_VALUE || !GetConsoleMode(out, &mode)) return true;
     if (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) return true;
-    // Left on when the run ends, as the shells that turn it on leave it too.
+    // Left on after the run: a shell sets the modes it wants when it takes the
+    // console back.
     return SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
   }
 
