@@ -118,12 +118,13 @@ has "$out" "] Going to try run with java at $(win "$sandbox/types/jdk")\\bin\\ja
 has "$out" "] All done"
 
 # 3: an expandable InstallLocation is taken literally, so its candidates do
-# not exist; then no registry key at all: the warning with the missing key's
-# system text and code.
+# not exist (with colours forced into the redirected output); then no registry
+# key at all: the warning with the missing key's system text and code.
 wine reg delete "$launcher_key" /f >/dev/null 2>&1 || true
 wine reg add "$launcher_key" /v InstallLocation /t REG_EXPAND_SZ /d '%ProgramFiles%\Minecraft Launcher' /f >/dev/null 2>&1
 fake_java "$sandbox/expand/jdk/bin" "check=0 run=0"
-run_case expand "JAVA_HOME=$(win "$sandbox/expand/jdk")"
+run_case expand "JAVA_HOME=$(win "$sandbox/expand/jdk")" CLICOLOR_FORCE=1
+grep -q $'\x1b\\[1;34mINFO\x1b\\[0m' "$sandbox/expand/out" || fail "expand: CLICOLOR_FORCE=1 gave no colours in a file"
 has "$sandbox/expand/out" "] Found Minecraft launcher at %ProgramFiles%\\Minecraft Launcher"
 has "$sandbox/expand/out" "] Java at %ProgramFiles%\\Minecraft Launcher\\runtime\\java-runtime-delta\\windows-x64\\java-runtime-delta\\bin\\javaw.exe does not exist, skipping it"
 wine reg delete "$launcher_key" /f >/dev/null 2>&1 || true
