@@ -2,46 +2,17 @@
 
 #include <cstdio>
 
+#include "core/utf8.h"
 #include "os/handle_win32.h"
 
 namespace velmora {
 namespace {
 
-bool is_high_surrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool is_low_surrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// Calls `emit(code_point)` for each code point; unpaired surrogates are
+// Calls `emit(code_point, valid)` for each code point; unpaired surrogates are
 // reported as themselves with `valid` false.
 template <typename Emit>
 void decode_utf16(std::wstring_view wide, Emit emit) {
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    const wchar_t c = wide[i];
-    if (is_high_surrogate(c) && i + 1 < wide.size() && is_low_surrogate(wide[i + 1])) {
-      emit(0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (wide[i + 1] - 0xDC00), true);
-      ++i;
-    } else {
-      const bool lone = is_high_surrogate(c) || is_low_surrogate(c);
-      emit(static_cast<char32_t>(c), !lone);
-    }
-  }
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  for_each_utf16_code_point(wide.size(), [&](std::size_t k) { return static_cast<char32_t>(wide[k]); }, emit);
 }
 
 std::string trim_trailing_space(std::wstring_view wide) {
