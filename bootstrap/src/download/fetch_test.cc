@@ -99,6 +99,17 @@ TEST_F(Fetch, StatusIsNotExamined) {
 TEST_F(Fetch, UnusableAddressesFailBeforeSending) {
   EXPECT_EQ(outcome(fetch_bytes(*client_, "ftp://127.0.0.1/x"), ""),
             "builder error for url (ftp://127.0.0.1/x) | URL scheme is not allowed");
+  // A redirect to such an address cannot be formed either. WinHTTP only
+  // says that it did not follow.
+  std::string redirected = faulty("/_redirectto/ftp");
+  std::string target = "ftp://" + world_->base().substr(7) + "/files/fetch/body.txt";
+#ifdef _WIN32
+  EXPECT_EQ(outcome(fetch_bytes(*client_, redirected), ""),
+            "error following redirect for url (" + redirected + ") | too many redirects");
+#else
+  EXPECT_EQ(outcome(fetch_bytes(*client_, redirected), ""),
+            "builder error for url (" + target + ") | URL scheme is not allowed");
+#endif
   Result<std::string> relative = fetch_bytes(*client_, "no address");
   ASSERT_FALSE(relative);
   EXPECT_EQ(relative.error().message(), "builder error");

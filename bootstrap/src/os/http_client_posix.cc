@@ -42,6 +42,7 @@ struct Transfer {
   bool out_of_memory = false;
   long status = 0;
   bool has_location = false;
+  std::string location;
   bool encoded = false;
   long long content_length = -1;
   HttpResponse response;
@@ -60,6 +61,7 @@ struct Transfer {
       response.content_type = header_value(line, 12);
     } else if (starts_with_header(line, "location")) {
       has_location = true;
+      location = header_value(line, 8);
     } else if (starts_with_header(line, "content-encoding")) {
       encoded = !header_value(line, 16).empty();
     } else if (starts_with_header(line, "content-length")) {
@@ -147,8 +149,11 @@ class CurlClient final : public HttpClient {
       return errors::with_url(errors::redirect, target, Error(std::string(errors::too_many_redirects)));
     }
     if (code == CURLE_UNSUPPORTED_PROTOCOL) {
-      // The first address was checked above, so this is a redirect's.
-      return errors::with_url(errors::redirect, target, Error(std::string(errors::scheme)));
+      // The first address was checked above, so this is a redirect's: a
+      // request to it cannot be formed. Only an absolute address can change
+      // the scheme, so the Location header names it whole.
+      return errors::with_url(errors::builder, transfer.location.empty() ? target : transfer.location,
+                              Error(std::string(errors::scheme)));
     }
     if (transfer.out_of_memory) reason = "out of memory";
     return errors::with_url(transfer.head_done ? errors::decoding : errors::sending, target, Error(reason));

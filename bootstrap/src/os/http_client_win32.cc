@@ -254,6 +254,8 @@ class WinHttpClient final : public HttpClient {
   }
 
   Error head_failure(DWORD code, const std::string& target, Clock::time_point started) {
+    // WinHTTP gives this one code for a chain too long and for a Location it
+    // will not follow (another scheme, or from https to http).
     if (code == ERROR_WINHTTP_REDIRECT_FAILED) {
       return errors::with_url(errors::redirect, target, Error(std::string(errors::too_many_redirects)));
     }

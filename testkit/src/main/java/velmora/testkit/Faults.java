@@ -16,6 +16,7 @@ import java.util.zip.GZIPOutputStream;
  * <pre>
  *   /_status/CODE/rest      answer CODE with an HTML error page instead
  *   /_redirect/N/rest       N redirects (302) before the real answer
+ *   /_redirectto/SCHEME/rest  one redirect (302) to SCHEME://<this host>/rest
  *   /_slowhead/MS/rest      wait MS milliseconds before the status line
  *   /_slowbody/MS/rest      send the head and half the body, wait MS, send the rest
  *   /_truncate/rest         announce the whole length, send half, close
@@ -60,6 +61,11 @@ final class Faults {
                     String query = exchange.getRequestURI().getRawQuery();
                     String target = (n > 1 ? "/_redirect/" + (n - 1) : "") + rest + (query != null ? "?" + query : "");
                     write(exchange, Response.redirect(target), plan);
+                    return;
+                }
+                case "_redirectto" -> {
+                    String host = exchange.getRequestHeaders().getFirst("Host");
+                    write(exchange, Response.redirect(parts[1] + "://" + host + rest), plan);
                     return;
                 }
                 case "_truncate" -> { plan.truncate = true; rest = "/" + path.substring(1).split("/", 2)[1]; }

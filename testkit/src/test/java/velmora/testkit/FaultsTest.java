@@ -74,6 +74,13 @@ class FaultsTest {
     }
 
     @Test
+    void redirectToAnotherSchemeKeepsHostAndPath() throws Exception {
+        HttpResponse<byte[]> response = get("/_redirectto/ftp/data/body.bin");
+        assertEquals(302, response.statusCode());
+        assertTrue(response.headers().firstValue("Location").orElseThrow().matches("ftp://127\\.0\\.0\\.1:\\d+/data/body\\.bin"));
+    }
+
+    @Test
     void prefixesCompose() throws Exception {
         HttpResponse<byte[]> response = get("/_slowhead/10/_slowbody/10/_corrupt/data/body.bin");
         assertEquals(BODY.length, response.body().length);
