@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <cwctype>
 #include <new>
 #include <utility>
@@ -19,32 +20,10 @@ using Clock = std::chrono::steady_clock;
 namespace errors = http_errors;
 
 // Owns one WinHTTP handle (session, connection or request).
-class Internet {
- public:
-  Internet() = default;
-  explicit Internet(HINTERNET handle) : handle_(handle) {}
-  ~Internet() { reset(); }
-  Internet(Internet&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  Internet& operator=(Internet&& other) noexcept {
-    if (this != &other) {
-      reset();
-      handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-  }
-  Internet(const Internet&) = delete;
-  Internet& operator=(const Internet&) = delete;
-
-  HINTERNET get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-  void reset() {
-    if (handle_) WinHttpCloseHandle(handle_);
-    handle_ = nullptr;
-  }
-
- private:
-  HINTERNET handle_ = nullptr;
+struct InternetCloser {
+  void operator()(HINTERNET handle) const { WinHttpCloseHandle(handle); }
 };
+using Internet = std::unique_ptr<void, InternetCloser>;
 
 // Strings WinHttpGetIEProxyConfigForCurrentUser hands over.
 struct IeProxyConfig {
