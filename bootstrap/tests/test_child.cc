@@ -5,6 +5,8 @@
 //   test_child args FILE ARG...   writes each ARG on its own line to FILE
 //   test_child env NAME FILE      writes the variable's value to FILE
 //   test_child cwd FILE           writes the current directory to FILE
+//   test_child sigpipe FILE       POSIX: writes "ignored" or "default", the
+//                                 action it started with for SIGPIPE
 //   <copy named javaw.exe> -jar ARCHIVE
 //       stands in for Java: appends "<archive>" to $VELMORA_FAKE_JAVA_LOG,
 //       copies the archive into $VELMORA_FAKE_JAVA_COPY_DIR, and ends with the
@@ -23,6 +25,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -118,6 +121,14 @@ int run(const std::vector<std::string>& args) {
     write_text(args[2], std::string(cwd.begin(), cwd.end()));
     return 0;
   }
+#ifndef _WIN32
+  if (mode == "sigpipe" && args.size() == 3) {
+    struct sigaction action {};
+    sigaction(SIGPIPE, nullptr, &action);
+    write_text(args[2], action.sa_handler == SIG_IGN ? "ignored" : "default");
+    return 0;
+  }
+#endif
   std::fprintf(stderr, "test_child: unknown use\n");
   return 64;
 }

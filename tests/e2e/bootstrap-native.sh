@@ -9,6 +9,7 @@
 #   3. A temporary directory that does not exist ends in the report.
 #   4. With standard output and error closed, the log file still holds only
 #      its own lines.
+#   5. Standard output to a pipe nobody reads: the run goes on to its end.
 # After every run the work directory is gone and the log directory remains.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -143,6 +144,25 @@ log=$(find "$sandbox/closed/t mp" -name velmora.log)
 grep -q "An error occured: " "$log" || fail "closed: the log file lacks the report"
 ! grep -vE '^\[[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8} (INFO|WARN|ERROR) bootstrap/src/[a-z/_]+\.cc:[0-9]+\] ' "$log" \
   || fail "closed: the log file holds lines of other kinds"
+
+# 5: standard output is a pipe whose reader is gone before the first line:
+# the lines are lost, the run is not (status 0, work directory removed, the
+# log file complete).
+mkdir -p "$sandbox/nopipe/t mp"
+status=$(python3 - "$exe" "$sandbox/nopipe" "$old_java_home" <<'PY'
+import os, subprocess, sys
+exe, dir, java_home = sys.argv[1:]
+read_end, write_end = os.pipe()
+os.close(read_end)  # nobody will ever read
+env = {"PATH": dir, "HOME": dir, "TMPDIR": dir + "/t mp", "JAVA_HOME": java_home,
+       "https_proxy": "http://127.0.0.1:9", "http_proxy": "http://127.0.0.1:9", "ALL_PROXY": "http://127.0.0.1:9"}
+print(subprocess.run([exe], stdin=subprocess.DEVNULL, stdout=write_end, stderr=subprocess.DEVNULL, env=env).returncode)
+PY
+)
+[ "$status" = 0 ] || fail "nopipe: exit status $status"
+[ "$(find "$sandbox/nopipe/t mp" -mindepth 1 -maxdepth 1 -name '.tmp*' | wc -l)" = 1 ] \
+  || fail "nopipe: expected only the log directory"
+grep -q "An error occured: " "$(find "$sandbox/nopipe/t mp" -name velmora.log)" || fail "nopipe: the log file lacks the report"
 
 if ((failures)); then
   echo "bootstrap-native: $failures failure(s); sandbox outputs:" >&2

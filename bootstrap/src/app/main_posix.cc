@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "core/embedded_archives.h"
 #include "core/run_bootstrap.h"
@@ -24,6 +25,10 @@ void keep_standard_descriptors_taken() {
 // Takes no arguments; always ends with status 0, failures are reported by the run.
 int main() {
   keep_standard_descriptors_taken();
+  // A console line written to a pipe nobody reads any more must be lost
+  // quietly, not end the run half-way (work directory left behind). Child
+  // processes get the default action back (os_posix.cc).
+  std::signal(SIGPIPE, SIG_IGN);
   auto os = velmora::make_system_os();
   velmora::run_bootstrap(*os, velmora::embedded_archive);
   return 0;

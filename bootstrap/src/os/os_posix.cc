@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,27 @@ class PosixFile final : public OutputFile {
 int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
   return ::remove(path) == 0 ? 0 : errno;
 }
+
+// Spawn settings: the child starts with the default action for SIGPIPE even
+// when this process ignores it (an ignored signal stays ignored across exec).
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    ::posix_spawnattr_init(&attributes_);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    ::posix_spawnattr_setsigdefault(&attributes_, &defaults);
+    ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF);
+  }
+  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  const posix_spawnattr_t& get() const { return attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
 
 class PosixOs final : public Os {
  public:
@@ -152,7 +174,7 @@ class PosixOs final : public Os {
     argv.push_back(nullptr);
     pid_t pid = 0;
     // posix_spawnp searches PATH only for a name without a slash.
-    const int spawned = ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawnp(&pid, argv[0], nullptr, &spawn_attributes_.get(), argv.data(), environ);
     if (spawned != 0) return errno_error(spawned);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
@@ -184,6 +206,7 @@ class PosixOs final : public Os {
 
  private:
   std::random_device random_;
+  SpawnAttributes spawn_attributes_;
 };
 
 }  // namespace

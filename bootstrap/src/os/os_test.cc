@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -145,6 +146,17 @@ TEST_F(SystemOsTest, ChildInheritsEnvironmentAndCurrentDirectory) {
   EXPECT_EQ(read_file(path("cwd.txt")),
             std::string(reinterpret_cast<const char*>(std::filesystem::current_path().u8string().c_str())));
 }
+
+#ifndef _WIN32
+// The stand-in ignores SIGPIPE for itself; its children start with the default.
+TEST_F(SystemOsTest, ChildrenStartWithTheDefaultSigpipeAction) {
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  auto status = os->run_and_wait(VELMORA_TEST_CHILD, {"sigpipe", path("sigpipe.txt")});
+  std::signal(SIGPIPE, previous);
+  ASSERT_TRUE(status) << status.error().message();
+  EXPECT_EQ(read_file(path("sigpipe.txt")), "default");
+}
+#endif
 
 TEST_F(SystemOsTest, AProgramThatCannotStartIsAnError) {
   auto missing = os->run_and_wait(path("no-such-program"), {});
