@@ -36,14 +36,16 @@ Status write_entry_file(Os& os, HttpClient& client, const std::string& entry_pat
   auto raw = file.downloads.find("raw");
   if (raw == file.downloads.end()) return Error("Couldn't find a way to download file " + entry_path);
   LOG_INFO("Downloading file from " + raw->second.url + " to " + entry_path);
-  Result<std::string> bytes = fetch_bytes(client, raw->second.url);
-  if (!bytes) return bytes.error();
+  Result<FetchedBytes> fetched = fetch_bytes_hashed(client, raw->second.url);
+  if (!fetched) return fetched.error();
   // A body that fails its digest (an error page, say) is never written.
-  if (Status verified = verify_sha1(*bytes, raw->second.sha1); !verified) return verified;
+  Status verified = fetched->sha1 ? verify_sha1(*fetched->sha1, raw->second.sha1)
+                                  : verify_sha1(fetched->bytes, raw->second.sha1);
+  if (!verified) return verified;
   std::string parent = parent_of(os, entry_path);
   LOG_INFO("Ensuring that " + parent + " exists");
   if (Status created = os.create_dir_all(parent); !created) return created;
-  if (Status written = os.write_file(entry_path, *bytes); !written) return written;
+  if (Status written = os.write_file(entry_path, fetched->bytes); !written) return written;
   // Windows needs no flag; POSIX will not start bin/java without it.
   if (file.executable && os.kind() == OsKind::posix) return os.set_executable(entry_path);
   return Ok{};

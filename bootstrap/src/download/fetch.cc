@@ -30,4 +30,10 @@ Result<std::string> fetch_bytes(HttpClient& client, std::string_view url) {
   return std::move(response->body);
 }
 
+Result<FetchedBytes> fetch_bytes_hashed(HttpClient& client, std::string_view url) {
+  Result<HttpResponse> response = client.get(url);
+  if (!response) return response.error();
+  return FetchedBytes{std::move(response->body), response->body_sha1};
+}
+
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,12 @@ Result<std::string> fetch_text(HttpClient& client, std::string_view url);
 
 // GET the whole body as bytes.
 Result<std::string> fetch_bytes(HttpClient& client, std::string_view url);
+
+// The same with the SHA-1 of the bytes, worked out while they arrived.
+struct FetchedBytes {
+  std::string bytes;
+  std::optional<Sha1Digest> sha1;
+};
+Result<FetchedBytes> fetch_bytes_hashed(HttpClient& client, std::string_view url);
 
 }  // namespace velmora

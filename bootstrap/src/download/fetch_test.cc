@@ -4,6 +4,7 @@
 
 #include "download/local_world.h"
 #include "download/runtime_index.h"
+#include "os/sha1.h"
 
 namespace velmora {
 namespace {
@@ -76,6 +77,18 @@ TEST_F(Fetch, FaultTable) {
     // The lower-level reason of a broken transfer is the system's own text.
     if (c.prefixes == "/_truncate" || c.prefixes == "/_drop") got = got.substr(0, got.find(" | "));
     EXPECT_EQ(got, expected) << c.prefixes;
+  }
+}
+
+// The digest worked out while the body arrived is that of the bytes handed
+// over: decoded, and of the last response only.
+TEST_F(Fetch, DigestIsOfTheBodyHandedOver) {
+  for (const char* prefixes : {"", "/_gzip", "/_redirect/3", "/_status/500"}) {
+    Result<FetchedBytes> fetched = fetch_bytes_hashed(*client_, faulty(prefixes));
+    ASSERT_TRUE(fetched) << prefixes << ": " << fetched.error().message();
+    ASSERT_TRUE(fetched->sha1) << prefixes;
+    EXPECT_EQ(*fetched->sha1, *sha1_digest(fetched->bytes)) << prefixes;
+    if (std::string_view(prefixes) != "/_status/500") EXPECT_EQ(fetched->bytes, body_) << prefixes;
   }
 }
 

@@ -75,9 +75,13 @@ std::string encode_hex(std::string_view bytes) {
 Status verify_sha1(std::string_view bytes, std::string_view expected_hex) {
   Result<Sha1Digest> actual = sha1_digest(bytes);
   if (!actual) return actual.error();
+  return verify_sha1(*actual, expected_hex);
+}
+
+Status verify_sha1(const Sha1Digest& actual, std::string_view expected_hex) {
   Result<std::string> expected = decode_hex(expected_hex);
   if (!expected) return expected.error();
-  std::string_view actual_bytes(reinterpret_cast<const char*>(actual->data()), actual->size());
+  std::string_view actual_bytes(reinterpret_cast<const char*>(actual.data()), actual.size());
   if (*expected != actual_bytes) {
     return Error("Expected hash " + encode_hex(*expected) + ", got " + encode_hex(actual_bytes));
   }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/error.h"
+#include "os/sha1.h"
 
 namespace velmora {
 
@@ -17,5 +18,7 @@ std::string encode_hex(std::string_view bytes);
 // Checks that `bytes` have the SHA-1 digest written in `expected_hex`; a
 // mismatch fails with "Expected hash <expected, lower case>, got <actual>".
 Status verify_sha1(std::string_view bytes, std::string_view expected_hex);
+// The same with the digest of the bytes already worked out.
+Status verify_sha1(const Sha1Digest& actual, std::string_view expected_hex);
 
 }  // namespace velmora

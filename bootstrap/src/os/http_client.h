@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/error.h"
+#include "os/sha1.h"
 
 namespace velmora {
 
@@ -27,6 +29,9 @@ struct HttpResponse {
   std::string content_type;
   // The whole body, content-decoded (gzip, deflate).
   std::string body;
+  // SHA-1 of `body`, worked out piece by piece while it arrived (none if the
+  // system's SHA-1 failed).
+  std::optional<Sha1Digest> body_sha1;
 };
 
 // One HTTP client per download run: plain GET requests with "accept: */*",

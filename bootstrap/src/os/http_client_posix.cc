@@ -1,8 +1,10 @@
 #include <curl/curl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -32,6 +34,16 @@ std::string_view header_value(std::string_view line, std::size_t name_length) {
   return value;
 }
 
+// A runtime's largest file is about 100 MB: asking for large pages for its
+// buffer saves tens of thousands of page faults while it fills.
+void prefer_large_pages(std::string& buffer) {
+  constexpr std::uintptr_t large_page = 2 * 1024 * 1024;
+  if (buffer.capacity() < 4 * large_page) return;
+  auto start = (reinterpret_cast<std::uintptr_t>(buffer.data()) + large_page - 1) & ~(large_page - 1);
+  auto end = (reinterpret_cast<std::uintptr_t>(buffer.data()) + buffer.capacity()) & ~(large_page - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 // Everything one request learns while libcurl runs it.
 struct Transfer {
   const HttpClientSettings* settings = nullptr;
@@ -46,6 +58,7 @@ struct Transfer {
   bool encoded = false;
   long long content_length = -1;
   HttpResponse response;
+  Sha1 body_sha1;
 
   // One header line; an empty line ends a head. Heads of redirects that
   // libcurl follows and interim 1xx heads are not the response's head.
@@ -74,10 +87,14 @@ struct Transfer {
       head_done = true;
       body_started = Clock::now();
       response.status = status;
+      // Only the last response's body counts, not what redirects carried.
+      response.body.clear();
+      body_sha1 = Sha1();
       // Room for the whole body at once keeps the peak memory at one copy.
       if (!encoded && content_length > 0 && content_length < (1LL << 32)) {
         try {
           response.body.reserve(static_cast<std::size_t>(content_length));
+          prefer_large_pages(response.body);
         } catch (const std::bad_alloc&) {
         }
       }
@@ -105,6 +122,8 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
     transfer->out_of_memory = true;
     return 0;
   }
+  // Hashed while the piece is fresh in the cache and the next is on its way.
+  transfer->body_sha1.update(std::string_view(data, size * count));
   return size * count;
 }
 
@@ -138,7 +157,10 @@ class CurlClient final : public HttpClient {
     curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, &transfer);
     CURLcode code = curl_easy_perform(handle_);
     curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, nullptr);
-    if (code == CURLE_OK) return std::move(transfer.response);
+    if (code == CURLE_OK) {
+      if (Result<Sha1Digest> digest = transfer.body_sha1.finish()) transfer.response.body_sha1 = *digest;
+      return std::move(transfer.response);
+    }
 
     std::string reason = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
     if (transfer.timed_out || code == CURLE_OPERATION_TIMEDOUT) {

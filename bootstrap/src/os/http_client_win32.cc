@@ -181,7 +181,11 @@ class WinHttpClient final : public HttpClient {
       std::wstring length = query_text(request.get(), WINHTTP_QUERY_CONTENT_LENGTH);
       if (!length.empty()) announced = _wtoi64(length.c_str());
     }
-    if (Status read = read_body(request.get(), target, announced, response.body); !read) return read.error();
+    Sha1 body_sha1;
+    if (Status read = read_body(request.get(), target, announced, response.body, body_sha1); !read) {
+      return read.error();
+    }
+    if (Result<Sha1Digest> digest = body_sha1.finish()) response.body_sha1 = *digest;
     return response;
   }
 
@@ -246,7 +250,8 @@ class WinHttpClient final : public HttpClient {
 
   // Reads the whole body within the body limit: before every wait the
   // receive time limit is cut to what is left of it.
-  Status read_body(HINTERNET request, const std::string& target, long long announced, std::string& body) {
+  Status read_body(HINTERNET request, const std::string& target, long long announced, std::string& body,
+                   Sha1& body_sha1) {
     auto deadline = Clock::now() + settings_.body_timeout;
     auto timed_out = [&] { return errors::with_url(errors::decoding, target, Error(std::string(errors::timed_out))); };
     try {
@@ -274,6 +279,8 @@ class WinHttpClient final : public HttpClient {
         }
         body.resize(at + read);
         if (read == 0) break;
+        // Hashed while the piece is fresh in the cache.
+        body_sha1.update(std::string_view(body).substr(at, read));
       }
     } catch (const std::bad_alloc&) {
       return errors::with_url(errors::decoding, target, Error("out of memory"));
