@@ -60,12 +60,12 @@ final class Faults {
                     int n = Integer.parseInt(parts[1]);
                     String query = exchange.getRequestURI().getRawQuery();
                     String target = (n > 1 ? "/_redirect/" + (n - 1) : "") + rest + (query != null ? "?" + query : "");
-                    write(exchange, Response.redirect(target), plan);
+                    write(exchange, redirectWithPage(target), plan);
                     return;
                 }
                 case "_redirectto" -> {
                     String host = exchange.getRequestHeaders().getFirst("Host");
-                    write(exchange, Response.redirect(parts[1] + "://" + host + rest), plan);
+                    write(exchange, redirectWithPage(parts[1] + "://" + host + rest), plan);
                     return;
                 }
                 case "_truncate" -> { plan.truncate = true; rest = "/" + path.substring(1).split("/", 2)[1]; }
@@ -120,6 +120,14 @@ final class Faults {
         } else {
             out.write(body);
         }
+    }
+
+    /** A redirect with a short page of its own, as front servers send. */
+    private static Response redirectWithPage(String location) {
+        Response r = Response.text(302, "<html><body><a href=\"" + location + "\">Found</a></body></html>",
+                "text/html");
+        r.headers().put("Location", location);
+        return r;
     }
 
     private static String headerLines(HttpExchange exchange) {

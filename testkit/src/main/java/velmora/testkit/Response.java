@@ -34,9 +34,8 @@ public record Response(int status, Map<String, String> headers, byte[] body) {
                 + "</h1></body></html>", "text/html");
     }
 
-    /** A redirect with a short page of its own, as front servers send. */
     public static Response redirect(String location) {
-        Response r = text(302, "<html><body><a href=\"" + location + "\">Found</a></body></html>", "text/html");
+        Response r = of(302, new byte[0], null);
         r.headers().put("Location", location);
         return r;
     }
