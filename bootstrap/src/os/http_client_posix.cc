@@ -1,10 +1,8 @@
 #include <curl/curl.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -32,16 +30,6 @@ std::string_view header_value(std::string_view line, std::size_t name_length) {
     value.remove_suffix(1);
   }
   return value;
-}
-
-// A runtime's largest file is about 100 MB: asking for large pages for its
-// buffer saves tens of thousands of page faults while it fills.
-void prefer_large_pages(std::string& buffer) {
-  constexpr std::uintptr_t large_page = 2 * 1024 * 1024;
-  if (buffer.capacity() < 4 * large_page) return;
-  auto start = (reinterpret_cast<std::uintptr_t>(buffer.data()) + large_page - 1) & ~(large_page - 1);
-  auto end = (reinterpret_cast<std::uintptr_t>(buffer.data()) + buffer.capacity()) & ~(large_page - 1);
-  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
 // Everything one request learns while libcurl runs it.
@@ -94,7 +82,6 @@ struct Transfer {
       if (!encoded && content_length > 0 && content_length < (1LL << 32)) {
         try {
           response.body.reserve(static_cast<std::size_t>(content_length));
-          prefer_large_pages(response.body);
         } catch (const std::bad_alloc&) {
         }
       }
