@@ -75,6 +75,29 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
+void append_escaped(std::string& out, char32_t cp, char32_t quote) {
+  switch (cp) {
+    case U'\0': out += "\\0"; return;
+    case U'\t': out += "\\t"; return;
+    case U'\n': out += "\\n"; return;
+    case U'\r': out += "\\r"; return;
+    case U'\\': out += "\\\\"; return;
+    default: break;
+  }
+  if (cp == quote) {
+    out += '\\';
+    append_utf8(out, cp);
+    return;
+  }
+  if (cp < 0x20 || (cp >= 0x7F && cp <= 0xA0) || cp == 0xAD) {
+    char escape[16];
+    std::snprintf(escape, sizeof escape, "\\u{%x}", static_cast<unsigned>(cp));
+    out += escape;
+    return;
+  }
+  append_utf8(out, cp);
+}
+
 std::string quote_bytes(std::string_view bytes) {
   std::string out = "\"";
   for (std::size_t i = 0; i < bytes.size();) {

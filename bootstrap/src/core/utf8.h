@@ -45,6 +45,12 @@ void for_each_utf16_code_point(std::size_t count, Unit unit, Emit emit) {
   }
 }
 
+// Appends a code point as messages quote text: a backslash before the
+// backslash and `quote`; \0, \t, \n and \r for those; a backslash, "u" and
+// the hexadecimal number in braces for other control characters, the
+// no-break space and the soft hyphen; UTF-8 for the rest.
+void append_escaped(std::string& out, char32_t code_point, char32_t quote);
+
 // Quoted form of possibly invalid text for messages: "..." with \" \\ and
 // \xNN for bytes that are not valid UTF-8.
 std::string quote_bytes(std::string_view bytes);

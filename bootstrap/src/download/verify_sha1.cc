@@ -1,7 +1,5 @@
 #include "download/verify_sha1.h"
 
-#include <cstdio>
-
 #include "core/utf8.h"
 #include "os/sha1.h"
 
@@ -16,26 +14,10 @@ int hex_value(char c) {
 }
 
 // A byte of the digest text as the message shows it: read as the character
-// of that number (the text is looked at byte by byte), between single
-// quotes, with quotes, backslashes and characters that do not print escaped.
+// of that number (the text is looked at byte by byte), between single quotes.
 std::string quote_character(unsigned char c) {
-  switch (c) {
-    case '\0': return "'\\0'";
-    case '\t': return "'\\t'";
-    case '\n': return "'\\n'";
-    case '\r': return "'\\r'";
-    case '\'': return "'\\''";
-    case '\\': return "'\\\\'";
-    default: break;
-  }
-  // Controls, the no-break space and the soft hyphen do not print.
-  if (c < 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD) {
-    char escape[16];
-    std::snprintf(escape, sizeof escape, "'\\u{%x}'", c);
-    return escape;
-  }
   std::string text = "'";
-  append_utf8(text, c);
+  append_escaped(text, c, U'\'');
   return text + "'";
 }
 

@@ -46,24 +46,10 @@ std::string describe_float(double value) {
 
 std::string describe_string(std::string_view value) {
   std::string out = "string \"";
-  for (char ch : value) {
-    auto c = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          char hex[16];
-          std::snprintf(hex, sizeof hex, "\\u{%x}", c);
-          out += hex;
-        } else {
-          out += ch;
-        }
-    }
+  for (std::size_t i = 0; i < value.size();) {
+    const Utf8Step step = utf8_step(value, i);
+    append_escaped(out, step.code_point, U'"');
+    i += step.length;
   }
   out += '"';
   return out;

@@ -76,6 +76,8 @@ TEST(JsonReader, SkipsAnyValueButNotTooDeep) {
 
 TEST(JsonReader, DescribesStringsAsTheyWereFound) {
   EXPECT_EQ(describe_string("a\"b\\\n"), R"(string "a\"b\\\n")");
+  // Characters that do not print are written as their number.
+  EXPECT_EQ(describe_string("\x01'\xC2\x85\xC2\xA0\xC3\xA9"), R"(string "\u{1}'\u{85}\u{a0})" "\xC3\xA9\"");
 }
 
 }  // namespace
