@@ -12,6 +12,7 @@ packages=(
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine64 wine xvfb xauth
   libcurl4-openssl-dev libssl-dev
+  libcurl4  # opened at run time by the native stand-in
   imagemagick icoutils
   clang lld llvm libclang-rt-14-dev
   maven curl python3 zip unzip

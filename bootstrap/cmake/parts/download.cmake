@@ -1,5 +1,6 @@
 # The runtime download: its compiled-in settings and the platform libraries
-# behind HTTP and SHA-1 (libcurl and OpenSSL on POSIX, WinHTTP and CNG on Windows).
+# behind HTTP and SHA-1 (libcurl, opened at run time, and OpenSSL on POSIX;
+# WinHTTP and CNG on Windows).
 
 set(VELMORA_RUNTIME_META_BASE "https://piston-meta.mojang.com" CACHE STRING
     "Base address of the Java runtime metadata service (scheme and host, no trailing slash)")
@@ -18,7 +19,11 @@ if(WIN32)
 else()
   find_package(CURL REQUIRED)
   find_package(OpenSSL REQUIRED)
-  target_link_libraries(velmora PUBLIC CURL::libcurl OpenSSL::Crypto)
+  # libcurl is opened at run time when a client is built (curl_library_posix.cc),
+  # so only its headers are used here: the download is the rare path, and
+  # linking it would load its many libraries at every start.
+  target_include_directories(velmora PUBLIC $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_link_libraries(velmora PUBLIC OpenSSL::Crypto ${CMAKE_DL_LIBS})
 endif()
 
 # The JSON reader's fuzz target: clang with libFuzzer and the address sanitizer.

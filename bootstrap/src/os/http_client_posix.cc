@@ -1,11 +1,10 @@
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <new>
 
+#include "os/curl_library_posix.h"
 #include "os/http_client.h"
 
 namespace velmora {
@@ -120,36 +119,36 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 class CurlClient final : public HttpClient {
  public:
-  CurlClient(CURL* handle, curl_slist* headers, HttpClientSettings settings)
-      : handle_(handle), headers_(headers), settings_(std::move(settings)) {}
+  CurlClient(const CurlLibrary& curl, CURL* handle, curl_slist* headers, HttpClientSettings settings)
+      : curl_(curl), handle_(handle), headers_(headers), settings_(std::move(settings)) {}
   ~CurlClient() override {
-    curl_easy_cleanup(handle_);
-    curl_slist_free_all(headers_);
+    curl_.easy_cleanup(handle_);
+    curl_.slist_free_all(headers_);
   }
 
   Result<HttpResponse> get(std::string_view url) override {
     std::string target(url);
-    Result<std::string> scheme = check_url(target);
+    Result<std::string> scheme = check_url(curl_, target);
     if (!scheme) return scheme.error();
-    curl_easy_setopt(handle_, CURLOPT_PROXY, upper_case_http_proxy(*scheme));
+    curl_.easy_setopt(handle_, CURLOPT_PROXY, upper_case_http_proxy(*scheme));
 
     Transfer transfer;
     transfer.settings = &settings_;
     transfer.started = Clock::now();
     char error_text[CURL_ERROR_SIZE] = "";
-    curl_easy_setopt(handle_, CURLOPT_URL, target.c_str());
-    curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, error_text);
-    curl_easy_setopt(handle_, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(handle_, CURLOPT_XFERINFODATA, &transfer);
-    CURLcode code = curl_easy_perform(handle_);
-    curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, nullptr);
+    curl_.easy_setopt(handle_, CURLOPT_URL, target.c_str());
+    curl_.easy_setopt(handle_, CURLOPT_ERRORBUFFER, error_text);
+    curl_.easy_setopt(handle_, CURLOPT_HEADERDATA, &transfer);
+    curl_.easy_setopt(handle_, CURLOPT_WRITEDATA, &transfer);
+    curl_.easy_setopt(handle_, CURLOPT_XFERINFODATA, &transfer);
+    CURLcode code = curl_.easy_perform(handle_);
+    curl_.easy_setopt(handle_, CURLOPT_ERRORBUFFER, nullptr);
     if (code == CURLE_OK) {
       if (Result<Sha1Digest> digest = transfer.body_sha1.finish()) transfer.response.body_sha1 = *digest;
       return std::move(transfer.response);
     }
 
-    std::string reason = error_text[0] != '\0' ? error_text : curl_easy_strerror(code);
+    std::string reason = error_text[0] != '\0' ? error_text : curl_.easy_strerror(code);
     if (transfer.timed_out || code == CURLE_OPERATION_TIMEDOUT) {
       return errors::with_url(transfer.head_done ? errors::decoding : errors::sending, target,
                               Error(std::string(errors::timed_out)));
@@ -171,26 +170,27 @@ class CurlClient final : public HttpClient {
  private:
   // Parse the address before anything is sent: it must parse, use http or
   // https and name a host.
-  static Result<std::string> check_url(const std::string& url) {
-    CURLU* parsed = curl_url();
+  static Result<std::string> check_url(const CurlLibrary& curl, const std::string& url) {
+    CURLU* parsed = curl.url();
     if (parsed == nullptr) return Error(std::string(errors::builder), Error("out of memory"));
     struct Cleanup {
+      const CurlLibrary& curl;
       CURLU* p;
-      ~Cleanup() { curl_url_cleanup(p); }
-    } cleanup{parsed};
-    CURLUcode rc = curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
-    if (rc != CURLUE_OK) return Error(std::string(errors::builder), Error(curl_url_strerror(rc)));
+      ~Cleanup() { curl.url_cleanup(p); }
+    } cleanup{curl, parsed};
+    CURLUcode rc = curl.url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+    if (rc != CURLUE_OK) return Error(std::string(errors::builder), Error(curl.url_strerror(rc)));
     char* scheme = nullptr;
-    curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
+    curl.url_get(parsed, CURLUPART_SCHEME, &scheme, 0);
     std::string scheme_text = scheme ? scheme : "";
-    curl_free(scheme);
+    curl.free(scheme);
     if (scheme_text != "http" && scheme_text != "https") {
       return errors::with_url(errors::builder, url, Error(std::string(errors::scheme)));
     }
     char* host = nullptr;
-    rc = curl_url_get(parsed, CURLUPART_HOST, &host, 0);
+    rc = curl.url_get(parsed, CURLUPART_HOST, &host, 0);
     bool has_host = rc == CURLUE_OK && host != nullptr && host[0] != '\0';
-    curl_free(host);
+    curl.free(host);
     if (!has_host) return errors::with_url(errors::builder, url, Error("empty host"));
     return scheme_text;
   }
@@ -207,13 +207,14 @@ class CurlClient final : public HttpClient {
     return proxy != nullptr && *proxy != '\0' ? proxy : nullptr;
   }
 
+  const CurlLibrary& curl_;
   CURL* handle_;
   curl_slist* headers_;
   HttpClientSettings settings_;
 };
 
-bool curl_decodes_content() {
-  const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+bool curl_decodes_content(const CurlLibrary& curl) {
+  const curl_version_info_data* info = curl.version_info(CURLVERSION_NOW);
   return info != nullptr && (info->features & CURL_VERSION_LIBZ) != 0;
 }
 
@@ -221,39 +222,42 @@ bool curl_decodes_content() {
 
 Result<std::unique_ptr<HttpClient>> make_http_client(const HttpClientSettings& settings) {
   if (!is_valid_header_value(settings.user_agent)) return Error(std::string(errors::builder));
+  Result<const CurlLibrary*> library = curl_library();
+  if (!library) return Error(std::string(errors::builder), library.error());
+  const CurlLibrary& curl = **library;
   // The bootstrap is single-threaded, so the process-wide set-up is safe here.
-  static const CURLcode global = curl_global_init(CURL_GLOBAL_DEFAULT);
-  if (global != CURLE_OK) return Error(curl_easy_strerror(global));
-  CURL* handle = curl_easy_init();
+  static const CURLcode global = curl.global_init(CURL_GLOBAL_DEFAULT);
+  if (global != CURLE_OK) return Error(curl.easy_strerror(global));
+  CURL* handle = curl.easy_init();
   if (handle == nullptr) return Error("the HTTP client could not be set up");
-  curl_slist* headers = curl_slist_append(nullptr, "accept: */*");
+  curl_slist* headers = curl.slist_append(nullptr, "accept: */*");
   if (headers == nullptr) {
-    curl_easy_cleanup(handle);
+    curl.easy_cleanup(handle);
     return Error("the HTTP client could not be set up");
   }
-  auto client = std::make_unique<CurlClient>(handle, headers, settings);
+  auto client = std::make_unique<CurlClient>(curl, handle, headers, settings);
 
-  curl_easy_setopt(handle, CURLOPT_USERAGENT, settings.user_agent.c_str());
-  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl.easy_setopt(handle, CURLOPT_USERAGENT, settings.user_agent.c_str());
+  curl.easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+  curl.easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+  curl.easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   // Announce only what libcurl can decode; it then decodes before we see the body.
-  if (curl_decodes_content()) curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(settings.max_redirects));
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.head_timeout.count()));
+  if (curl_decodes_content(curl)) curl.easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  curl.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl.easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(settings.max_redirects));
+  curl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl.easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.head_timeout.count()));
   // Larger reads mean fewer callbacks for the runtime's big files.
-  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, 256L * 1024L);
-  curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, on_header);
-  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl.easy_setopt(handle, CURLOPT_BUFFERSIZE, 256L * 1024L);
+  curl.easy_setopt(handle, CURLOPT_HEADERFUNCTION, on_header);
+  curl.easy_setopt(handle, CURLOPT_WRITEFUNCTION, on_body);
+  curl.easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+  curl.easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress);
   // Proxies come from the environment (http_proxy, https_proxy, all_proxy,
   // no_proxy), which libcurl reads itself.
   return std::unique_ptr<HttpClient>(std::move(client));
