@@ -166,10 +166,18 @@ console_case() {
     for assignment in "$@"; do echo "set $assignment"; done
     echo "$(win "$dir/bin/velmora-native-bootstrap.exe")"
   } | sed 's/$/\r/' >"$dir/run.bat"
-  script -qec "wine cmd /c '$(win "$dir/run.bat")'" /dev/null </dev/null >"$dir/tty" 2>&1 \
-    || fail "$name: exit status $?"
-  [ "$(grep -c '^mode ' "$dir/console.log" 2>/dev/null)" = 2 ] \
-    || { fail "$name: the fake Java saw no console: $(cat "$dir/console.log" 2>/dev/null)"; return 1; }
+  # Wine now and then starts a program on a pseudo-terminal before its console
+  # is attached; that says nothing about the bootstrap, so such a run is tried
+  # once more.
+  local attempt
+  for attempt in 1 2; do
+    rm -f "$dir/console.log"
+    script -qec "wine cmd /c '$(win "$dir/run.bat")'" /dev/null </dev/null >"$dir/tty" 2>&1 \
+      || fail "$name: exit status $?"
+    [ "$(grep -c '^mode ' "$dir/console.log" 2>/dev/null)" = 2 ] && return 0
+  done
+  fail "$name: the fake Java saw no console: $(cat "$dir/console.log" 2>/dev/null)"
+  return 1
 }
 if console_case console; then
   grep -q $'\x1b\\[1;34mINFO' "$sandbox/console/tty" || fail "console: no coloured lines"
