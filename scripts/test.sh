@@ -7,10 +7,11 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 source scripts/env.sh
 failures=()
+passed=0
 step() {
   local name=$1; shift
   echo "=== $name"
-  if "$@"; then echo "=== $name: ok"; else echo "=== $name: FAILED"; failures+=("$name"); fi
+  if "$@"; then echo "=== $name: ok"; passed=$((passed + 1)); else echo "=== $name: FAILED"; failures+=("$name"); fi
 }
 
 step checker java checker/test/CheckerArchiveTest.java build/dist/checker.jar "$VELMORA_OLD_JAVA" "$JAVA_HOME/bin/java"
@@ -22,8 +23,8 @@ for t in tests/e2e/*.sh; do
   step "e2e $(basename "$t" .sh)" bash "$t"
 done
 
+echo "test steps: $passed passed, ${#failures[@]} failed"
 if ((${#failures[@]})); then
   echo "failed: ${failures[*]}"
   exit 1
 fi
-echo "all test steps passed"
