@@ -23,7 +23,7 @@ for t in tests/e2e/*.sh; do
   step "e2e $(basename "$t" .sh)" bash "$t"
 done
 
-echo "test steps: $passed passed, ${#failures[@]} failed"
+echo "steps: $passed passed, ${#failures[@]} failed"
 if ((${#failures[@]})); then
   echo "failed: ${failures[*]}"
   exit 1
