@@ -5,7 +5,7 @@ SHELL := /bin/bash
 ENV := source scripts/env.sh
 DIST := build/dist
 
-.PHONY: all setup dist checker installer bootstrap run test test-java test-native test-wine bench fuzz clean world
+.PHONY: all setup dist checker installer bootstrap run test bench fuzz clean world
 
 all: dist
 

@@ -51,7 +51,10 @@ final class Faults {
         Plan plan = new Plan();
         while (path.startsWith("/_")) {
             String[] parts = path.substring(1).split("/", 3);
+            // The rest of the path after a prefix with an argument, and after one without.
             String rest = "/" + (parts.length > 2 ? parts[2] : parts.length > 1 ? parts[1] : "");
+            int slash = path.indexOf('/', 1);
+            String afterName = slash < 0 ? "/" : path.substring(slash);
             switch (parts[0]) {
                 case "_status" -> plan.status = Integer.parseInt(parts[1]);
                 case "_slowhead" -> plan.slowHeadMs = Long.parseLong(parts[1]);
@@ -68,11 +71,11 @@ final class Faults {
                     write(exchange, redirectWithPage(parts[1] + "://" + host + rest), plan);
                     return;
                 }
-                case "_truncate" -> { plan.truncate = true; rest = "/" + path.substring(1).split("/", 2)[1]; }
-                case "_drop" -> { plan.drop = true; rest = "/" + path.substring(1).split("/", 2)[1]; }
-                case "_corrupt" -> { plan.corrupt = true; rest = "/" + path.substring(1).split("/", 2)[1]; }
-                case "_gzip" -> { plan.encoding = "gzip"; rest = "/" + path.substring(1).split("/", 2)[1]; }
-                case "_deflate" -> { plan.encoding = "deflate"; rest = "/" + path.substring(1).split("/", 2)[1]; }
+                case "_truncate" -> { plan.truncate = true; rest = afterName; }
+                case "_drop" -> { plan.drop = true; rest = afterName; }
+                case "_corrupt" -> { plan.corrupt = true; rest = afterName; }
+                case "_gzip" -> { plan.encoding = "gzip"; rest = afterName; }
+                case "_deflate" -> { plan.encoding = "deflate"; rest = afterName; }
                 case "_headers" -> {
                     write(exchange, Response.text(200, headerLines(exchange), "text/plain; charset=utf-8"), plan);
                     return;
