@@ -1,0 +1,76 @@
+package brenvo.util;
+
+import java.awt.Image;
+import java.awt.image.BaseMultiResolutionImage;
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.UncheckedIOException;
+import java.net.URL;
+import java.util.Base64;
+
+import javax.imageio.ImageIO;
+
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
+
+/** The carried pictures: the application icon, the modpack logo and the launcher profile icon. */
+public final class IconUtil {
+    private static final Logger LOGGER = LoggerFactory.getLogger(IconUtil.class);
+    private static final String PROFILE_ICON = "profile_icon.png";
+    private static final String PROFILE_ICON_FALLBACK = "TNT";
+
+    private IconUtil() {
+    }
+
+    /** The application icon at scales 1 and 2, built once; the toolkit picks by display scale. */
+    public static Image getSwingIcon() {
+        return SwingIcon.IMAGE;
+    }
+
+    /** The modpack logo at scales 1, 2 and 4, built once. */
+    public static Image getModpackLogo() {
+        return ModpackLogo.IMAGE;
+    }
+
+    /**
+     * The profile icon as a data address for the launcher's profile, read afresh at each call;
+     * "TNT" (a built-in launcher icon) when the picture cannot be read.
+     */
+    public static String getProfileIcon() {
+        try (InputStream in = IconUtil.class.getClassLoader().getResourceAsStream(PROFILE_ICON)) {
+            if (in == null) {
+                throw new IOException("Missing resource " + PROFILE_ICON);
+            }
+            return "data:image/png;base64," + Base64.getEncoder().encodeToString(in.readAllBytes());
+        } catch (IOException e) {
+            LOGGER.error("Failed to load profile icon", e);
+            return PROFILE_ICON_FALLBACK;
+        }
+    }
+
+    /** One image per scale 2^0 .. 2^(scales-1) of the resource pattern, as one multi-resolution image. */
+    static Image multiResolution(String pattern, int scales) {
+        Image[] variants = new Image[scales];
+        for (int i = 0; i < scales; i++) {
+            String path = String.format(pattern, 1 << i);
+            URL url = IconUtil.class.getResource(path);
+            if (url == null) {
+                throw new IllegalStateException("Missing resource " + path);
+            }
+            try {
+                variants[i] = ImageIO.read(url);
+            } catch (IOException e) {
+                throw new UncheckedIOException("Could not read " + path, e);
+            }
+        }
+        return new BaseMultiResolutionImage(variants);
+    }
+
+    private static final class SwingIcon {
+        static final Image IMAGE = multiResolution("/installer_images/icon_%dx.png", 2);
+    }
+
+    private static final class ModpackLogo {
+        static final Image IMAGE = multiResolution("/installer_images/velmora_modpack_%dx.png", 3);
+    }
+}
