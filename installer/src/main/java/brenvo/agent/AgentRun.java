@@ -63,18 +63,21 @@ final class AgentRun {
     /** Steps 4 to 6: nothing when the installed subchannel is current, else how the run ends. */
     private Optional<Ending> checkForUpdate(AgentConfig installed, ExecutorService executor) {
         try {
-            // A public key that cannot be read fails here; the run then ends like a failed check,
-            // since going on unchecked is what the key is there to prevent.
+            // Building the HTTP client loads the default TLS context, the largest part of the agent's
+            // start-up; it runs while the verifier is built on this thread.
+            CompletableFuture<UpdateMeta> updateMeta = CompletableFuture.supplyAsync(() -> new UpdateMeta(
+                    installed.subchannelInfo().updateUriPrefix(), ServiceSettings.fromSystemProperties(), executor),
+                    executor);
+            // A public key that cannot be read fails here, before the service is asked; the run then
+            // ends like a failed check, since going on unchecked is what the key is there to prevent.
             Optional<Verifier> verifier = Verifier.create(installed.subchannelInfo().publicKey());
-            UpdateMeta updateMeta = new UpdateMeta(installed.subchannelInfo().updateUriPrefix(),
-                    ServiceSettings.fromSystemProperties(), executor);
-            String latest = await(updateMeta.getLatestSubchannel());
+            String latest = await(await(updateMeta).getLatestSubchannel());
             if (latest.equals(installed.subchannelName())) {
                 return Optional.empty();
             }
             LOGGER.info("Latest subchannel ({}) does not match installed ({}), so let's update",
                     latest, installed.subchannelName());
-            handOver(installed, latest, await(updateMeta.getSubchannelInfo(latest, verifier)));
+            handOver(installed, latest, await(await(updateMeta).getSubchannelInfo(latest, verifier)));
             return Optional.of(Ending.exit(0));
         } catch (Exception e) {
             LOGGER.error("Couldn't get latest subchannel, quitting", e);
