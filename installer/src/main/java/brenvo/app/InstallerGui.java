@@ -184,6 +184,22 @@ public final class InstallerGui {
                 ? variants.getResolutionVariants() : List.of(icon));
     }
 
+    /** Closes every window and forgets it, so a new application in the same process starts afresh (tests). */
+    static void disposeAll() {
+        onEventThreadAndWait(() -> {
+            for (Window window : new Window[] {installerForm, updaterForm, launcherSelection, settings}) {
+                if (window != null) {
+                    window.dispose();
+                }
+            }
+            installerForm = null;
+            updaterForm = null;
+            launcherSelection = null;
+            settings = null;
+            return null;
+        });
+    }
+
     static InstallerForm installerForm() {
         return installerForm;
     }
