@@ -1,11 +1,11 @@
 #include "download/download_java.h"
 
-#include "core/candidates.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "download/entry_name.h"
 #include "download/fetch.h"
 #include "download/manifest.h"
 #include "download/runtime_index.h"
+#include "download/runtime_layout.h"
 #include "download/settings.h"
 #include "download/verify_sha1.h"
 
