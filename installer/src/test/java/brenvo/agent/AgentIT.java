@@ -12,7 +12,10 @@ import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.ValueSource;
 import standin.Game;
+import brenvo.installer.HeadlessApp;
 import velmora.testkit.World;
+import velmora.testkit.fabric.FabricMetaService;
+import velmora.testkit.prism.PrismMetaService;
 import velmora.testkit.update.UpdateKey;
 import velmora.testkit.update.UpdateService;
 
@@ -48,6 +51,8 @@ class AgentIT {
     private static final String SEPARATOR = "=".repeat(40);
     private static final UpdateKey KEY = new UpdateKey();
     private static World world;
+    private static FabricMetaService fabric;
+    private static PrismMetaService prism;
 
     @TempDir
     Path dir;
@@ -57,6 +62,10 @@ class AgentIT {
     @BeforeAll
     static void startWorld() throws IOException {
         world = new World();
+        fabric = new FabricMetaService();
+        fabric.mountInto(world);
+        prism = new PrismMetaService();
+        prism.mountInto(world);
     }
 
     @AfterAll
@@ -68,6 +77,8 @@ class AgentIT {
     void freshService() throws IOException {
         service = new UpdateService(KEY);
         service.mountInto(world);
+        // The handlers fetch the newest agent archive from the service: the archive under test.
+        service.setAgent(Files.readAllBytes(INSTALLER_JAR));
         service.putSubchannel("next", UpdateService.infoJson("1.21.9", "0.17.3", service.base(), "version=2\n",
                 KEY.publicKeyBase64()));
         gameClasses = GameProcess.gameClasses(dir.resolve("game-classes"));
@@ -92,12 +103,19 @@ class AgentIT {
         return installed(service.base(), KEY.publicKeyBase64());
     }
 
-    private GameInstall install(String layout, AgentConfig config) throws IOException {
-        return switch (layout) {
-            case "vanilla" -> GameInstall.vanilla(dir.resolve(".minecraft"), config, INSTALLER_JAR);
-            case "prism" -> GameInstall.prism(dir.resolve("PrismLauncher"), config, INSTALLER_JAR);
-            default -> throw new IllegalArgumentException(layout);
-        };
+    /** Installs the pack with the launcher's handler into a sandbox launcher under {@code dir}. */
+    private GameInstall install(String layout, AgentConfig config) throws Exception {
+        HeadlessApp app = new HeadlessApp(world, fabric, prism, service, dir.resolve("scratch"));
+        try {
+            return switch (layout) {
+                case "vanilla" -> GameInstall.vanilla(dir.resolve(".minecraft"), config, app, INSTALLER_JAR);
+                case "prism" -> GameInstall.prism(dir.resolve("PrismLauncher"), config, app, INSTALLER_JAR);
+                default -> throw new IllegalArgumentException(layout);
+            };
+        } finally {
+            app.shutdown();
+            service.clearRequests();
+        }
     }
 
     private GameProcess.Result start(GameInstall install, Consumer<Map<String, String>> environment)
@@ -211,13 +229,12 @@ class AgentIT {
         agent log cannot open   | 2 | ERROR BRENVO Agent - Updater could not run. Please re-run the Velmora installer.
         """)
     void theGameDoesNotStart(String situation, int status, String logLine) throws Exception {
-        AgentConfig config = switch (situation) {
-            case "no service" -> installed("http://127.0.0.1:" + closedPort() + "/brenvo/", KEY.publicKeyBase64());
-            case "unreadable public key" -> installed(service.base(), "bm90IGFuIEVkMjU1MTkga2V5");
-            default -> installed();
-        };
-        GameInstall install = install("vanilla", config);
+        GameInstall install = install("vanilla", installed());
         switch (situation) {
+            case "no service" -> install = install.withAgentArgument(
+                    installed("http://127.0.0.1:" + closedPort() + "/brenvo/", KEY.publicKeyBase64()).toBase64());
+            case "unreadable public key" -> install = install.withAgentArgument(
+                    installed(service.base(), "bm90IGFuIEVkMjU1MTkga2V5").toBase64());
             case "tampered signature" -> service.setLatestSubchannel("next")
                     .setSigning("subchannel/next/info.json", UpdateService.Signing.TAMPERED);
             case "unreadable argument" -> install = install.withAgentArgument("not%Base64");
