@@ -1,6 +1,7 @@
 package brenvo.agent;
 
 import brenvo.installer.AppFramework;
+import brenvo.installer.InstallFixtures;
 import brenvo.installer.LauncherType;
 import brenvo.model.AgentConfig;
 import mjson.Json;
@@ -13,9 +14,6 @@ import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.util.ArrayList;
 import java.util.List;
-import java.util.concurrent.CompletableFuture;
-import java.util.concurrent.ExecutionException;
-import java.util.concurrent.TimeUnit;
 import java.util.zip.ZipFile;
 
 /**
@@ -30,7 +28,7 @@ record GameInstall(Path gameDir, List<String> jvmOptions, Path packUpdaterDir, P
     static GameInstall vanilla(Path root, AgentConfig config, AppFramework app, Path installerJar) throws Exception {
         Files.createDirectories(root);
         Files.writeString(root.resolve("launcher_profiles.json"), "{\"profiles\":{}}");
-        await(LauncherType.VANILLA.handler.install(config, root, app));
+        InstallFixtures.await(LauncherType.VANILLA.handler.install(config, root, app));
         Path reserved = root.resolve("velmora-reserved").resolve(config.installName());
         placeCarriedPackUpdater(reserved, installerJar);
         // The launcher starts the version that the pack's profile selects.
@@ -61,7 +59,7 @@ record GameInstall(Path gameDir, List<String> jvmOptions, Path packUpdaterDir, P
     /** A Prism instance: the agent is attached by the patch, the game runs in the instance's {@code .minecraft}. */
     static GameInstall prism(Path root, AgentConfig config, AppFramework app, Path installerJar) throws Exception {
         Files.createDirectories(root.resolve("instances"));
-        await(LauncherType.PRISM.handler.install(config, root, app));
+        InstallFixtures.await(LauncherType.PRISM.handler.install(config, root, app));
         Path instance = root.resolve("instances").resolve(config.installName());
         placeCarriedPackUpdater(instance.resolve("libraries"), installerJar);
         return fromPrismInstance(instance);
@@ -88,14 +86,6 @@ record GameInstall(Path gameDir, List<String> jvmOptions, Path packUpdaterDir, P
         try (ZipFile zip = new ZipFile(installerJar.toFile());
              InputStream packUpdater = zip.getInputStream(zip.getEntry("unsup/jar"))) {
             Files.copy(packUpdater, dir.resolve("unsup.jar"), StandardCopyOption.REPLACE_EXISTING);
-        }
-    }
-
-    private static void await(CompletableFuture<Void> install) throws Exception {
-        try {
-            install.get(60, TimeUnit.SECONDS);
-        } catch (ExecutionException e) {
-            throw e.getCause() instanceof Exception cause ? cause : e;
         }
     }
 
