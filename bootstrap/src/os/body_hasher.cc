@@ -38,13 +38,13 @@ void BodyHasher::run() {
   }
 }
 
-void BodyHasher::restart(const std::string& buffer) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [this] { return !busy_; });
+void BodyHasher::reset(const std::string& buffer) {
+  std::lock_guard<std::mutex> lock(mutex_);
   sha1_ = Sha1();
   base_ = buffer.data();
   published_ = 0;
   hashed_ = 0;
+  held_ = false;
 }
 
 void BodyHasher::published(std::size_t filled) {

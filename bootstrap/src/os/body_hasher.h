@@ -27,8 +27,14 @@ class BodyHasher {
   BodyHasher(const BodyHasher&) = delete;
   BodyHasher& operator=(const BodyHasher&) = delete;
 
-  // A new body begins in `buffer` (empty so far); what came before is dropped.
-  void restart(const std::string& buffer);
+  // A new body begins in `buffer`: `prepare` empties it (and may move it)
+  // while the worker keeps out of it; what came before is dropped.
+  template <typename Prepare>
+  void restart(const std::string& buffer, Prepare prepare) {
+    hold();
+    prepare();
+    reset(buffer);
+  }
   // Bytes [0, filled) of the buffer are final.
   void published(std::size_t filled);
   // Runs `grow`, which may move the buffer, while the worker keeps out of it.
@@ -45,6 +51,7 @@ class BodyHasher {
   void run();
   void hold();
   void resume(const std::string& buffer);
+  void reset(const std::string& buffer);
 
   std::mutex mutex_;
   std::condition_variable work_;

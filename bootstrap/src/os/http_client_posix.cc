@@ -85,17 +85,18 @@ struct Transfer {
         return false;
       }
       // Only the last response's body counts, not what redirects carried.
-      response.body.clear();
       // Room for the whole body at once keeps the peak memory at one copy.
       std::uint64_t room = size.declared ? size.limit : 0;
       if (!encoded && content_length > 0) room = static_cast<std::uint64_t>(content_length);
-      if (room > response.body.capacity()) {
-        try {
-          response.body.reserve(static_cast<std::size_t>(room));
-        } catch (const std::bad_alloc&) {
+      hasher->restart(response.body, [&] {
+        response.body.clear();
+        if (room > response.body.capacity()) {
+          try {
+            response.body.reserve(static_cast<std::size_t>(room));
+          } catch (const std::bad_alloc&) {
+          }
         }
-      }
-      hasher->restart(response.body);
+      });
     }
     return true;
   }

@@ -14,6 +14,7 @@
 #include "os/body_hasher.h"
 #include "os/http_client.h"
 #include "os/text_win32.h"
+#include "os/watchdog.h"
 
 namespace velmora {
 namespace {
@@ -164,11 +165,21 @@ class WinHttpClient final : public HttpClient {
     if (!request) return errors::with_url(errors::sending, target, winhttp_error(GetLastError()));
     configure(request.get());
 
-    if (!WinHttpSendRequest(request.get(), L"accept: */*", static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0,
-                            0) ||
-        !WinHttpReceiveResponse(request.get(), nullptr)) {
-      return head_failure(GetLastError(), target, started);
+    // WinHTTP restarts its receive time limit with every byte and every
+    // redirect, so a head sent slowly enough never runs out of it. The
+    // whole head, redirects included, is bounded here instead: at the
+    // deadline the request is closed, which ends the wait.
+    HINTERNET watched = request.get();
+    head_watchdog_.arm(started + settings_.head_timeout, [watched] { WinHttpCloseHandle(watched); });
+    bool sent = WinHttpSendRequest(request.get(), L"accept: */*", static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA,
+                                   0, 0, 0) &&
+                WinHttpReceiveResponse(request.get(), nullptr);
+    DWORD code = sent ? 0 : GetLastError();
+    if (head_watchdog_.disarm()) {
+      request.release();  // already closed
+      return errors::with_url(errors::sending, target, Error(std::string(errors::timed_out)));
     }
+    if (!sent) return head_failure(code, target, started);
 
     HttpResponse response;
     response.body = std::move(reuse);
@@ -270,8 +281,9 @@ class WinHttpClient final : public HttpClient {
     try {
       // Room for the whole body at once keeps the peak memory at one copy.
       std::uint64_t room = exact_length ? *exact_length : size.declared ? size.limit : 0;
-      if (room > body.capacity()) body.reserve(static_cast<std::size_t>(room));
-      hasher_.restart(body);
+      hasher_.restart(body, [&] {
+        if (room > body.capacity()) body.reserve(static_cast<std::size_t>(room));
+      });
       for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return timed_out();
@@ -319,6 +331,7 @@ class WinHttpClient final : public HttpClient {
   bool system_decodes_;
   HttpClientSettings settings_;
   BodyHasher hasher_;
+  Watchdog head_watchdog_;
   Internet direct_session_;
   std::map<std::wstring, Internet> proxy_sessions_;
   // Declared after the sessions: closed before them.
