@@ -14,6 +14,7 @@ step() {
   if "$@"; then echo "=== $name: ok"; passed=$((passed + 1)); else echo "=== $name: FAILED"; failures+=("$name"); fi
 }
 
+step bootstrap-layers bash scripts/check-layers.sh
 step checker java checker/test/CheckerArchiveTest.java build/dist/checker.jar "$VELMORA_OLD_JAVA" "$JAVA_HOME/bin/java"
 # The window tests get a private display and must not skip for want of one.
 step java-archives scripts/with-display.sh mvn -B -ntp verify -Dvelmora.requireDisplay=true
