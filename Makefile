@@ -16,7 +16,8 @@ DIST := build/dist
 sources = $(shell find $(1) \( -name target -o -name 'target-*' \) -prune -o -type f -print)
 
 DISTRIBUTABLES := $(DIST)/checker.jar $(DIST)/installer.jar \
-  $(DIST)/velmora-native-bootstrap $(DIST)/velmora-native-bootstrap.exe
+  $(DIST)/velmora-native-bootstrap $(DIST)/velmora-native-bootstrap.exe \
+  $(DIST)/velmora-publish $(DIST)/velmora-publish.jar
 
 .PHONY: all setup dist run test check-native check-java check-wine bench fuzz clean world FORCE
 
@@ -51,6 +52,10 @@ installer/target/installer.jar: pom.xml installer/pom.xml $(call sources,install
 	  $(if $(UPDATE_URI_PREFIX),-Dvelmora.updateUriPrefix='$(UPDATE_URI_PREFIX)') \
 	  $(if $(UPDATE_PUBLIC_KEY),-Dvelmora.publicKey='$(UPDATE_PUBLIC_KEY)')
 
+# --- The maintainer's tool: a launcher script and its archive (Java 17+) -----
+publish/target/velmora-publish.jar: pom.xml publish/pom.xml $(call sources,publish/src) | setup
+	$(ENV); mvn -q -B -DskipTests -pl publish package
+
 # --- The bootstrap ----------------------------------------------------------
 # Configured once per preset; afterwards Ninja re-runs CMake itself when a
 # CMake file changes, and tracks every compiled file's headers.
@@ -71,6 +76,8 @@ $(DIST)/checker.jar: build/checker/checker.jar
 $(DIST)/installer.jar: installer/target/installer.jar
 $(DIST)/velmora-native-bootstrap: build/bootstrap-native/velmora-native-bootstrap
 $(DIST)/velmora-native-bootstrap.exe: build/bootstrap-mingw/velmora-native-bootstrap.exe
+$(DIST)/velmora-publish: publish/bin/velmora-publish
+$(DIST)/velmora-publish.jar: publish/target/velmora-publish.jar
 $(DISTRIBUTABLES):
 	scripts/copy-if-changed.sh $< $@
 
@@ -83,7 +90,7 @@ test: dist
 
 # Fast loops: one side's build and tests only (step names of scripts/test.sh).
 check-native: $(DIST)/velmora-native-bootstrap
-	scripts/test.sh bootstrap-native 'e2e bootstrap-native'
+	scripts/test.sh bootstrap-layers bootstrap-native 'e2e bootstrap-native'
 
 check-wine: $(DIST)/velmora-native-bootstrap.exe
 	scripts/test.sh bootstrap-wine 'e2e bootstrap-wine'
@@ -100,9 +107,9 @@ fuzz: | setup
 # The local world on its own, on loopback until interrupted: `make world WORLD_ARGS="--port 8080"`.
 # The update service offers build/dist/installer.jar as the agent archive when it exists.
 world: | setup
-	$(ENV); mvn -q -B -DskipTests -pl testkit package
+	$(ENV); mvn -q -B -DskipTests -pl testkit -am package
 	$(ENV); java $(if $(wildcard $(DIST)/installer.jar),-Dvelmora.testkit.agentJar=$(DIST)/installer.jar) \
-	  -cp testkit/target/classes velmora.testkit.Main $(WORLD_ARGS)
+	  -cp testkit/target/classes:publish/target/classes velmora.testkit.Main $(WORLD_ARGS)
 
 clean:
-	rm -rf build installer/target testkit/target
+	rm -rf build installer/target testkit/target publish/target

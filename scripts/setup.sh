@@ -14,7 +14,7 @@ packages=(
   libcurl4  # opened at run time by the native stand-in
   imagemagick icoutils
   clang lld llvm libclang-rt-14-dev
-  maven curl python3 zip unzip
+  maven curl python3 python3-venv zip unzip
   time
   procps
 )
@@ -44,3 +44,5 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot --init >/dev/null 2>&1 || wine64 wineboot --init >/dev/null 2>&1 || true
   wineserver -w 2>/dev/null || true
 fi
+# The PyPI launcher library that reads our version documents in the tests.
+"$here/scripts/launcher-lib.sh" >/dev/null
