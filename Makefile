@@ -5,7 +5,7 @@ SHELL := /bin/bash
 ENV := source scripts/env.sh
 DIST := build/dist
 
-.PHONY: all setup dist checker installer bootstrap run test bench fuzz clean world
+.PHONY: all setup dist checker installer bootstrap publish run test bench fuzz clean world
 
 all: dist
 
@@ -25,7 +25,14 @@ installer: setup
 bootstrap: checker installer
 	$(ENV); scripts/build-bootstrap.sh
 
-dist: bootstrap
+# The maintainer's tool: a launcher script and its archive, needing only a Java 17+.
+publish: setup
+	$(ENV); mvn -q -B -DskipTests -pl publish package
+	mkdir -p $(DIST)
+	cp publish/target/velmora-publish.jar $(DIST)/velmora-publish.jar
+	install -m 755 publish/bin/velmora-publish $(DIST)/velmora-publish
+
+dist: bootstrap publish
 	@ls -l $(DIST)
 	@echo "!!! $$(cat build/installer-parts/carried.txt)"
 
@@ -44,9 +51,9 @@ fuzz: setup
 # The local world on its own, on loopback until interrupted: `make world WORLD_ARGS="--port 8080"`.
 # The update service offers build/dist/installer.jar as the agent archive when it exists.
 world: setup
-	$(ENV); mvn -q -B -DskipTests -pl testkit package
+	$(ENV); mvn -q -B -DskipTests -pl testkit -am package
 	$(ENV); java $(if $(wildcard $(DIST)/installer.jar),-Dvelmora.testkit.agentJar=$(DIST)/installer.jar) \
-	  -cp testkit/target/classes velmora.testkit.Main $(WORLD_ARGS)
+	  -cp testkit/target/classes:publish/target/classes velmora.testkit.Main $(WORLD_ARGS)
 
 clean:
-	rm -rf build installer/target testkit/target
+	rm -rf build installer/target testkit/target publish/target

@@ -14,8 +14,10 @@ step() {
   if "$@"; then echo "=== $name: ok"; passed=$((passed + 1)); else echo "=== $name: FAILED"; failures+=("$name"); fi
 }
 
+step bootstrap-layers bash scripts/check-layers.sh
 step checker java checker/test/CheckerArchiveTest.java build/dist/checker.jar "$VELMORA_OLD_JAVA" "$JAVA_HOME/bin/java"
-step java-archives mvn -B -ntp verify
+# The window tests get a private display and must not skip for want of one.
+step java-archives scripts/with-display.sh mvn -B -ntp verify -Dvelmora.requireDisplay=true
 step bootstrap-native ctest --test-dir build/bootstrap-native --output-on-failure
 step bootstrap-wine ctest --test-dir build/bootstrap-mingw --output-on-failure
 for t in tests/e2e/*.sh; do

@@ -19,7 +19,7 @@ start)
   # A private copy of the classes: parallel builds never see half-written ones.
   rm -rf "$state/classes" "$state/port"
   mkdir -p "$state/classes"
-  find "$top/testkit/src/main/java" -name '*.java' > "$state/sources"
+  find "$top/testkit/src/main/java" "$top/publish/src/main/java" -name '*.java' > "$state/sources"
   "$java_home/bin/javac" --release 21 -nowarn -d "$state/classes" @"$state/sources"
   cp -r "$top/testkit/src/main/resources/." "$state/classes/"
   props=() args=()

@@ -1,6 +1,6 @@
 #include "core/candidates.h"
 
-#include "core/log.h"
+#include "base/log.h"
 
 namespace velmora {
 namespace {
@@ -59,33 +59,6 @@ std::string join_names(const std::vector<std::string>& names) {
 }
 
 }  // namespace
-
-std::string_view processor_name() {
-#if defined(__x86_64__) || defined(_M_X64)
-  return "x86_64";
-#elif defined(__aarch64__) || defined(_M_ARM64)
-  return "aarch64";
-#elif defined(__i386__) || defined(_M_IX86)
-  return "x86";
-#else
-  return "unknown";
-#endif
-}
-
-std::vector<std::string> runtime_platform_names(OsKind kind) {
-  if (kind == OsKind::posix) return {"linux"};
-#if defined(__aarch64__) || defined(_M_ARM64)
-  return {"windows-arm64", "windows-x64", "windows-x86"};
-#elif defined(__i386__) || defined(_M_IX86)
-  return {"windows-x86"};
-#else
-  return {"windows-x64", "windows-x86"};
-#endif
-}
-
-std::string_view java_executable_name(OsKind kind) {
-  return kind == OsKind::windows ? "javaw.exe" : "java";
-}
 
 std::optional<std::string> launcher_install_dir(Os& os) {
   auto dir = os.kind() == OsKind::windows ? registry_launcher_dir(os) : home_launcher_dir(os);

@@ -14,13 +14,6 @@ std::string EnvVar::problem() const {
   return {};
 }
 
-std::string Os::join(std::string_view left, std::string_view component) const {
-  std::string path(left);
-  if (!path.empty() && !is_separator(path.back())) path.push_back(separator());
-  path += component;
-  return path;
-}
-
 Status Os::write_file(std::string_view path, std::string_view bytes) {
   auto file = open_for_write(path);
   if (!file) return file.error();

@@ -14,7 +14,7 @@
 #include <random>
 #include <system_error>
 
-#include "core/utf8.h"
+#include "base/utf8.h"
 #include "os/system_os.h"
 
 extern char** environ;

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/random_name.h"
+#include "base/random_name.h"
 #include "os/system_os.h"
 
 namespace velmora {

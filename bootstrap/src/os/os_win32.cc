@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/log_format.h"
 #include "os/handle_win32.h"
+#include "os/msys_pipe_name.h"
 #include "os/system_os.h"
 #include "os/text_win32.h"
 #include "os/windows_command_line.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/utf8.h"
+#include "base/utf8.h"
 #include "os/handle_win32.h"
 
 namespace velmora {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// Which family of system the bootstrap runs on. The core uses it for the few
+// decisions that differ (path separators, where runtimes live, file names).
+enum class OsKind { windows, posix };
+
+// Path text by the rules of one kind of system: '/' separates everywhere,
+// '\\' too on Windows. Nothing here looks at the disk.
+bool is_path_separator(OsKind kind, char c);
+// The separator this kind of system writes.
+char path_separator(OsKind kind);
+
+// Appends `component` with one separator; none is added when `left`
+// already ends with one.
+std::string join_path(OsKind kind, std::string_view left, std::string_view component);
+
+}  // namespace velmora
