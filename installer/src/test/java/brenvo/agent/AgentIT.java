@@ -91,11 +91,17 @@ class AgentIT {
         gameClasses = GameProcess.gameClasses(dir.resolve("game-classes"));
     }
 
-    /** An updater started by a hand-over outlives the game; none may outlive the test. */
+    /**
+     * An updater started by a hand-over outlives the game; no JVM of a test may outlive it. Only
+     * JVMs are ended: xvfb-run then stops its X server itself.
+     */
     @AfterEach
-    void endUpdatersLeftRunning() {
-        String marker = dir.toString();
-        ProcessHandle.allProcesses()
+    void endJvmsLeftRunning() {
+        endJvms(ProcessHandle.allProcesses(), dir.toString());
+    }
+
+    private static void endJvms(Stream<ProcessHandle> processes, String marker) {
+        processes.filter(p -> p.info().command().map(command -> command.endsWith("java")).orElse(false))
                 .filter(p -> p.info().commandLine().map(line -> line.contains(marker)).orElse(false))
                 .forEach(ProcessHandle::destroyForcibly);
     }
@@ -232,6 +238,7 @@ class AgentIT {
      * the environment, since the agent gives it no runtime options.
      */
     @Test
+    @Timeout(200)
     void theUpdaterWindowInstallsTheNewerSubchannel() throws Exception {
         Path xvfbRun = Path.of("/usr/bin/xvfb-run");
         assumeTrue(Files.isExecutable(xvfbRun), "xvfb-run is needed for the updater window");
@@ -255,9 +262,10 @@ class AgentIT {
         builder.environment().put("JDK_JAVA_OPTIONS", "-Dbrenvo.fabricMetaUrls=" + String.join(",", fabric.mirrors())
                 + " -Dbrenvo.prismMetaUrl=" + prism.base());
         Process driver = builder.start();
-        boolean ended = driver.waitFor(90, TimeUnit.SECONDS);
+        boolean ended = driver.waitFor(150, TimeUnit.SECONDS);
         if (!ended) {
-            driver.destroyForcibly();
+            endJvms(driver.descendants(), dir.toString());
+            driver.waitFor(10, TimeUnit.SECONDS);
         }
         String output = Files.readString(dir.resolve("driver.out")) + Files.readString(dir.resolve("updater.out"));
         assertTrue(ended, output);

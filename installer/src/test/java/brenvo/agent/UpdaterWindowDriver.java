@@ -24,7 +24,7 @@ import java.util.concurrent.TimeUnit;
  * <p>Arguments: output file, screenshot directory, then the updater's command line.
  */
 public final class UpdaterWindowDriver {
-    private static final long WAIT_MILLIS = 60_000;
+    private static final long WAIT_MILLIS = 50_000;
 
     private UpdaterWindowDriver() {
     }
