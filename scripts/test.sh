@@ -14,6 +14,7 @@ step() {
   if "$@"; then echo "=== $name: ok"; passed=$((passed + 1)); else echo "=== $name: FAILED"; failures+=("$name"); fi
 }
 
+step c-format bash scripts/check-format.sh
 step bootstrap-layers bash scripts/check-layers.sh
 step checker java checker/test/CheckerArchiveTest.java build/dist/checker.jar "$VELMORA_OLD_JAVA" "$JAVA_HOME/bin/java"
 step java-archives mvn -B -ntp verify
