@@ -16,13 +16,23 @@ constexpr std::string_view runtime_component = kRuntimeComponent;
 constexpr std::string_view index_path =
     "/v1/products/java-runtime/2ec0cc96c44e5a76b9c8b7c39df7210883d12871/all.json";
 
+// `buffer` carries the memory of one body to the next, so the pages of the
+// largest file so far are mapped once per run instead of once per file.
 Status write_entry_file(Os& os, HttpClient& client, const std::string& entry_path,
-                        const ManifestEntry::File& file) {
+                        const ManifestEntry::File& file, std::string& buffer) {
   auto raw = file.downloads.find("raw");
   if (raw == file.downloads.end()) return Error("Couldn't find a way to download file " + entry_path);
   LOG_INFO("Downloading file from " + raw->second.url + " to " + entry_path);
-  Result<FetchedBytes> fetched = fetch_bytes_hashed(client, raw->second.url);
+  // A body longer than the entry declares is wrong whatever it holds.
+  Result<FetchedBytes> fetched = fetch_bytes_hashed(client, raw->second.url,
+                                                    body_size(raw->second.size, file_size_ceiling),
+                                                    std::move(buffer));
   if (!fetched) return fetched.error();
+  struct GiveBack {
+    std::string& from;
+    std::string& to;
+    ~GiveBack() { to = std::move(from); }
+  } give_back{fetched->bytes, buffer};
   // A body that fails its digest (an error page, say) is never written.
   Status verified = fetched->sha1 ? verify_sha1(*fetched->sha1, raw->second.sha1)
                                   : verify_sha1(fetched->bytes, raw->second.sha1);
@@ -64,7 +74,8 @@ Result<std::string> download_java(Os& os, std::string_view work_dir, const Runti
   if (!chosen) return chosen.error();
 
   LOG_INFO("Going to get java manifest from " + chosen->url);
-  Result<std::string> manifest_text = fetch_text(**client, chosen->url);
+  Result<std::string> manifest_text =
+      fetch_text(**client, chosen->url, body_size(chosen->size, document_size_ceiling));
   if (!manifest_text) return manifest_text.error();
   if (Status verified = verify_sha1(*manifest_text, chosen->sha1); !verified) return verified.error();
   Result<Manifest> manifest = read_manifest(*manifest_text);
@@ -77,6 +88,7 @@ Result<std::string> download_java(Os& os, std::string_view work_dir, const Runti
   }
 
   std::string runtime_dir = os.join(work_dir, runtime_component);
+  std::string buffer;
   for (const auto& [name, entry] : manifest->files) {
     std::string entry_path = os.join(runtime_dir, name);
     if (std::holds_alternative<ManifestEntry::Directory>(entry.value)) {
@@ -84,7 +96,7 @@ Result<std::string> download_java(Os& os, std::string_view work_dir, const Runti
       if (Status created = os.create_dir_all(entry_path); !created) return created.error();
       continue;
     }
-    Status written = write_entry_file(os, **client, entry_path, std::get<ManifestEntry::File>(entry.value));
+    Status written = write_entry_file(os, **client, entry_path, std::get<ManifestEntry::File>(entry.value), buffer);
     if (!written) return written.error();
   }
 

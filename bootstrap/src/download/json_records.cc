@@ -18,7 +18,7 @@ bool RecordFields::read(json::Reader& reader, std::string_view key) {
 
 bool RecordFields::check_complete(json::Reader& reader) const {
   for (std::size_t i = 0; i < fields_.size(); ++i) {
-    if (!seen_[i] && fields_[i].presence == RecordField::Presence::required) {
+    if (!seen_[i] && !fields_[i].optional) {
       return reader.fail("missing field `" + std::string(fields_[i].name) + "`");
     }
   }
@@ -42,7 +42,8 @@ bool read_record(json::Reader& reader, std::string_view expected, std::initializ
 bool read_file_download_info(json::Reader& reader, FileDownloadInfo& out) {
   return read_record(reader, "struct FileDownloadInfo",
                      {{"url", [&](json::Reader& r) { return r.read_string(out.url); }},
-                      {"sha1", [&](json::Reader& r) { return r.read_string(out.sha1); }}});
+                      {"sha1", [&](json::Reader& r) { return r.read_string(out.sha1); }},
+                      {"size", [&](json::Reader& r) { return r.read_size(out.size); }, true}});
 }
 
 }  // namespace velmora

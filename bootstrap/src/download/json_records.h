@@ -14,13 +14,12 @@
 
 namespace velmora {
 
-// One member of a record and how to read its value. A required field must be
-// present; an optional one keeps whatever default its target already holds.
+// One member of a record and how to read its value.
 struct RecordField {
-  enum class Presence { required, optional };
   std::string_view name;
   std::function<bool(json::Reader&)> read;
-  Presence presence = Presence::required;
+  // A member that may be missing: its target then keeps the default it holds.
+  bool optional = false;
 };
 
 // The fields of one record being read: finds the field of a member, reads

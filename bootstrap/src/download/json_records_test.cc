@@ -35,8 +35,7 @@ TEST(ReadRecord, AnOptionalFieldKeepsItsDefaultWhenAbsent) {
     std::string name, colour = "none";
     const bool ok = read_record(reader, "struct Named",
                                 {{"name", [&](json::Reader& r) { return r.read_string(name); }},
-                                 {"colour", [&](json::Reader& r) { return r.read_string(colour); },
-                                  RecordField::Presence::optional}});
+                                 {"colour", [&](json::Reader& r) { return r.read_string(colour); }, true}});
     if (!ok || !reader.finish()) return reader.error().message();
     return name + "/" + colour;
   };

@@ -256,6 +256,19 @@ bool Reader::describe_next(std::string& description) {
   return false;
 }
 
+bool Reader::read_size(std::optional<std::uint64_t>& out) {
+  out.reset();
+  bool number = peek() == Kind::number;
+  std::size_t start = index_;
+  if (!skip_value()) return false;
+  if (!number) return true;
+  std::string_view literal = text_.substr(start, index_ - start);
+  std::uint64_t value = 0;
+  auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+  if (ec == std::errc() && end == literal.data() + literal.size()) out = value;
+  return true;
+}
+
 bool Reader::skip_value() {
   bool outer = !ignoring_;
   ignoring_ = true;

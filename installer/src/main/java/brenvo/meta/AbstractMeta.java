@@ -28,6 +28,12 @@ public abstract class AbstractMeta {
     protected final List<String> metaServers;
     protected final Executor executor;
 
+    /**
+     * The largest metadata document read, counted after decoding. Real ones stay far below it;
+     * a body beyond it fails its attempt with an IOException instead of filling the heap.
+     */
+    static final long DOCUMENT_LIMIT = 8L << 20;
+
     protected AbstractMeta(HttpClient httpClient, List<String> metaServers, Executor executor) {
         this.httpClient = httpClient;
         this.metaServers = metaServers.stream().map(AbstractMeta::withSlash).toList();
@@ -42,15 +48,18 @@ public abstract class AbstractMeta {
         return metaServers;
     }
 
+    /** A document as text, at most {@link #DOCUMENT_LIMIT} bytes once decoded. */
     protected CompletableFuture<String> fetchString(Function<String, String> addressRule) {
-        return fetch(addressRule, HttpResponse.BodyHandlers.ofString());
+        return fetch(addressRule, address -> LimitedBodies.string(address, DOCUMENT_LIMIT));
     }
 
-    protected CompletableFuture<byte[]> fetchBytes(Function<String, String> addressRule) {
-        return fetch(addressRule, HttpResponse.BodyHandlers.ofByteArray());
+    /** A body as bytes, at most {@code limit} bytes once decoded. */
+    protected CompletableFuture<byte[]> fetchBytes(Function<String, String> addressRule, long limit) {
+        return fetch(addressRule, address -> LimitedBodies.bytes(address, limit));
     }
 
-    private <T> CompletableFuture<T> fetch(Function<String, String> addressRule, HttpResponse.BodyHandler<T> body) {
+    private <T> CompletableFuture<T> fetch(Function<String, String> addressRule,
+                                           Function<URI, HttpResponse.BodyHandler<T>> body) {
         // Every full address is made before anything is sent, so text that is not a URI fails the call at once.
         List<URI> addresses = new ArrayList<>();
         try {
@@ -77,7 +86,8 @@ public abstract class AbstractMeta {
         }
     }
 
-    private <T> CompletableFuture<T> attempt(List<Attempt> attempts, int index, HttpResponse.BodyHandler<T> body,
+    private <T> CompletableFuture<T> attempt(List<Attempt> attempts, int index,
+                                             Function<URI, HttpResponse.BodyHandler<T>> body,
                                              List<Throwable> earlier) {
         return send(attempts.get(index), body).handleAsync((result, failure) -> {
             if (failure == null) {
@@ -95,13 +105,13 @@ public abstract class AbstractMeta {
         }, executor).thenCompose(Function.identity());
     }
 
-    private <T> CompletableFuture<T> send(Attempt attempt, HttpResponse.BodyHandler<T> body) {
+    private <T> CompletableFuture<T> send(Attempt attempt, Function<URI, HttpResponse.BodyHandler<T>> body) {
         URI address = attempt.address();
         LOGGER.info("Sending HTTP request to {} ", address);
         if (attempt.unusable() != null) {
             return CompletableFuture.failedFuture(attempt.unusable());
         }
-        return httpClient.sendAsync(attempt.request(), body).thenApplyAsync(response -> {
+        return httpClient.sendAsync(attempt.request(), body.apply(address)).thenApplyAsync(response -> {
             LOGGER.info("Got response from {} (status {}) ", address, response.statusCode());
             if (response.statusCode() != 200) {
                 throw new CompletionException(

@@ -1,5 +1,6 @@
 package brenvo.meta;
 
+import brenvo.util.JsonUtil;
 import mjson.Json;
 
 import java.net.http.HttpClient;
@@ -20,6 +21,6 @@ public final class FabricMeta extends AbstractMeta {
     /** The loader's launch profile (a version document) for a game version and a loader version. */
     public CompletableFuture<Json> getProfile(String mcVersion, String loaderVersion) {
         return fetchString(base -> base + "v2/versions/loader/" + mcVersion + "/" + loaderVersion + "/profile/json")
-                .thenApplyAsync(Json::read, executor);
+                .thenApplyAsync(JsonUtil::read, executor);
     }
 }

@@ -2,7 +2,7 @@ package brenvo.meta;
 
 import brenvo.model.PrismMetaInfo.Component;
 import brenvo.model.PrismMetaInfo.Requirement;
-import mjson.Json;
+import brenvo.util.JsonUtil;
 
 import java.net.http.HttpClient;
 import java.util.ArrayList;
@@ -15,8 +15,17 @@ import java.util.stream.Stream;
 
 /** Prism's metadata service: package documents and the components an instance lists. */
 public final class PrismMeta extends AbstractMeta {
+    /**
+     * Package documents requested at the same time. Requirements fan out at every level, so an
+     * unbounded call can send thousands of requests at once; the limit keeps that to a few.
+     */
+    static final int MAX_REQUESTS_IN_FLIGHT = 8;
+
+    private final InFlightLimit requests;
+
     public PrismMeta(HttpClient httpClient, List<String> servers, Executor executor) {
         super(httpClient, servers, executor);
+        this.requests = new InFlightLimit(MAX_REQUESTS_IN_FLIGHT, executor);
     }
 
     /** The override address, when given, is tried before the configured service. */
@@ -28,7 +37,8 @@ public final class PrismMeta extends AbstractMeta {
     /**
      * The component for {@code uid} followed by everything it requires, depth first
      * in requirement order; a package required twice is listed twice. Requirements
-     * of one component are fetched at the same time.
+     * of one component are fetched at the same time, up to {@link #MAX_REQUESTS_IN_FLIGHT}
+     * requests of this service at once.
      *
      * @param version         the wanted version, or the package's first when empty
      * @param defaultVersions versions for requirements that do not suggest one
@@ -47,8 +57,8 @@ public final class PrismMeta extends AbstractMeta {
             return CompletableFuture.failedFuture(new IllegalStateException(
                     "Prism metadata requirements form a cycle: " + String.join(" -> ", chain)));
         }
-        return fetchString(base -> base + uid)
-                .thenApplyAsync(text -> Component.parseJson(Json.read(text), version), executor)
+        return requests.submit(() -> fetchString(base -> base + uid))
+                .thenApplyAsync(text -> Component.parseJson(JsonUtil.read(text), version), executor)
                 .thenCompose(component -> {
                     List<CompletableFuture<List<Component>>> requirements = new ArrayList<>();
                     for (Requirement requirement : component.requirements()) {

@@ -3,11 +3,11 @@ package brenvo.meta;
 import brenvo.model.BrenvoDownloadInfo;
 import brenvo.model.SubchannelInfo;
 import brenvo.util.DownloadUtil;
+import brenvo.util.JsonUtil;
 import brenvo.util.SelfJarUtil;
 import brenvo.util.ShaUtils;
 import brenvo.util.SystemProperties;
 import brenvo.util.Verifier;
-import mjson.Json;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
@@ -27,6 +27,8 @@ import java.util.concurrent.Executor;
 public final class UpdateMeta extends AbstractMeta {
     private static final Logger LOGGER = LoggerFactory.getLogger(UpdateMeta.class);
     static final String AGENT_FILE_NAME = "updated_brenvo_agent.jar";
+    /** Far above the agent archive's real size (a few MB); a larger body is not an archive of ours. */
+    static final long AGENT_ARCHIVE_LIMIT = 64L << 20;
 
     /** Locates the installer archive that is running. */
     @FunctionalInterface
@@ -71,12 +73,12 @@ public final class UpdateMeta extends AbstractMeta {
 
     public CompletableFuture<SubchannelInfo> getSubchannelInfo(String subchannel, Optional<Verifier> verifier) {
         return getSigned("subchannel/" + subchannel + "/info.json", verifier, "Invalidly-signed subchannel info")
-                .thenApplyAsync(text -> SubchannelInfo.parseJson(Json.read(text)), executor);
+                .thenApplyAsync(text -> SubchannelInfo.parseJson(JsonUtil.read(text)), executor);
     }
 
     public CompletableFuture<BrenvoDownloadInfo> getBrenvoDownloadInfo(Optional<Verifier> verifier) {
         return getSigned("latest_brenvo.json", verifier, "Invalidly-signed latest_brenvo.json")
-                .thenApplyAsync(text -> BrenvoDownloadInfo.parseJson(Json.read(text)), executor);
+                .thenApplyAsync(text -> BrenvoDownloadInfo.parseJson(JsonUtil.read(text)), executor);
     }
 
     /**
@@ -88,7 +90,7 @@ public final class UpdateMeta extends AbstractMeta {
         if (verifier.isEmpty()) {
             return document;
         }
-        return document.thenCompose(text -> fetchBytes(base -> base + path + ".sig")
+        return document.thenCompose(text -> fetchBytes(base -> base + path + ".sig", DOCUMENT_LIMIT)
                 .thenApplyAsync(signature -> {
                     if (!verifier.get().verify(text, signature)) {
                         throw new SecurityException(invalidMessage);
@@ -116,7 +118,7 @@ public final class UpdateMeta extends AbstractMeta {
             if (self.isPresent()) {
                 return CompletableFuture.completedFuture(self.get());
             }
-            return fetchBytes(base -> base + info.path()).thenApplyAsync(bytes -> save(bytes, info), executor);
+            return fetchBytes(base -> base + info.path(), AGENT_ARCHIVE_LIMIT).thenApplyAsync(bytes -> save(bytes, info), executor);
         }, executor);
     }
 

@@ -38,7 +38,7 @@ public record AgentConfig(String installName, Optional<String> installDisplayNam
         }
         Json json;
         try {
-            json = Json.read(new String(bytes, StandardCharsets.UTF_8));
+            json = JsonUtil.read(new String(bytes, StandardCharsets.UTF_8));
         } catch (RuntimeException e) {
             throw new JsonUtil.JsonParseException("Could not parse config", e);
         }

@@ -20,6 +20,41 @@ public final class JsonUtil {
         }
     }
 
+    /** Deeper than any real document; mjson's reader recurses per level and overflows its stack near 2000. */
+    static final int MAX_DEPTH = 512;
+
+    /**
+     * Parses a document with mjson after checking its nesting depth, so a hostile document
+     * gives a clear failure instead of a {@link StackOverflowError}.
+     */
+    public static Json read(String text) {
+        checkDepth(text);
+        return Json.read(text);
+    }
+
+    private static void checkDepth(String text) {
+        int depth = 0;
+        boolean inString = false;
+        for (int i = 0; i < text.length(); i++) {
+            char c = text.charAt(i);
+            if (inString) {
+                if (c == '\\') {
+                    i++;
+                } else if (c == '"') {
+                    inString = false;
+                }
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '[' || c == '{') {
+                if (++depth > MAX_DEPTH) {
+                    throw new JsonParseException("JSON nested deeper than " + MAX_DEPTH + " levels at character " + i);
+                }
+            } else if (c == ']' || c == '}') {
+                depth--;
+            }
+        }
+    }
+
     /** The string at {@code key}; fails when it is missing or not a string (null included). */
     public static String getStringOrFail(Json json, String key) {
         requireObject(json, key);

@@ -3,8 +3,11 @@ package brenvo.meta;
 import brenvo.model.PrismMetaInfo.Component;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
 import velmora.testkit.prism.PrismMetaService;
+import velmora.testkit.prism.PrismPackages.Requires;
 
+import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
 import java.util.Optional;
@@ -68,6 +71,32 @@ class PrismMetaTest extends LocalWorldTest {
                 .holdUntilAllRequested(java.util.Set.of("b", "c", "d"));
         List<Component> components = meta(service.base()).getComponents("a", Optional.empty(), Map.of()).get();
         assertEquals(List.of("a@1", "b@1", "c@1", "d@1"), listing(components));
+    }
+
+    @Test
+    @Timeout(60)
+    void aWideFanOutKeepsFewRequestsInFlightAndItsOrder() throws Exception {
+        // Six requirements of six requirements each: 43 requests, each answered after 30 ms.
+        List<Requires> children = new ArrayList<>();
+        List<String> expected = new ArrayList<>(List.of("a@1"));
+        for (int i = 0; i < 6; i++) {
+            List<Requires> grandchildren = new ArrayList<>();
+            expected.add("b" + i + "@1");
+            for (int j = 0; j < 6; j++) {
+                String leaf = "c" + i + j;
+                service.put(leaf, document(leaf, leaf, version("1")));
+                grandchildren.add(requires(leaf));
+                expected.add(leaf + "@1");
+            }
+            service.put("b" + i, document("b" + i, "B", version("1", grandchildren.toArray(Requires[]::new))));
+            children.add(requires("b" + i));
+        }
+        service.put("a", document("a", "A", version("1", children.toArray(Requires[]::new)))).holdEach(30);
+
+        List<Component> components = meta(service.base()).getComponents("a", Optional.empty(), Map.of()).get();
+
+        assertEquals(expected, listing(components));
+        assertTrue(service.peakInFlight() <= PrismMeta.MAX_REQUESTS_IN_FLIGHT, "peak " + service.peakInFlight());
     }
 
     @Test

@@ -5,6 +5,8 @@ import static org.junit.jupiter.api.Assertions.assertThrows;
 
 import java.util.Optional;
 
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 
@@ -60,5 +62,27 @@ class JsonUtilTest {
                 () -> JsonUtil.getStringOrEmpty(json, "k"), () -> JsonUtil.getBooleanOrFalse(json, "k"))) {
             assertEquals(message, assertThrows(JsonUtil.JsonParseException.class, reader::run).getMessage());
         }
+    }
+
+    /**
+     * Nesting up to the limit reads on a virtual thread, as the engine's jobs run; one level more fails
+     * clearly; brackets inside strings, escaped quotes included, are text and do not count.
+     */
+    @Test
+    @Timeout(30)
+    void nestingIsLimitedBeforeMjsonRecursesIntoIt() throws Exception {
+        int limit = JsonUtil.MAX_DEPTH;
+        String deepest = "{\"a\":".repeat(limit - 1) + "[1]" + "}".repeat(limit - 1);
+        var read = new java.util.concurrent.atomic.AtomicReference<Json>();
+        Thread reader = Thread.ofVirtual().start(() -> read.set(JsonUtil.read(deepest)));
+        reader.join();
+        assertEquals(Json.read(deepest), read.get());
+
+        var e = assertThrows(JsonUtil.JsonParseException.class,
+                () -> JsonUtil.read("[".repeat(limit + 1) + "]".repeat(limit + 1)));
+        assertEquals("JSON nested deeper than " + limit + " levels at character " + limit, e.getMessage());
+
+        String text = "\\\"" + "[{".repeat(limit);
+        assertEquals(text, JsonUtil.read(Json.make(text).toString()).asString());
     }
 }

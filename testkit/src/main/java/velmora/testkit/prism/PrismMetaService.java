@@ -13,6 +13,7 @@ import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.CopyOnWriteArrayList;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicInteger;
 
 /**
  * Prism's metadata service under {@code /prism/v1/}: one package document per
@@ -26,6 +27,9 @@ public final class PrismMetaService implements Service {
     private final List<String> requests = new CopyOnWriteArrayList<>();
     private volatile String base = "";
     private volatile Gate gate;
+    private volatile long holdEachMs;
+    private final AtomicInteger inFlight = new AtomicInteger();
+    private final AtomicInteger peakInFlight = new AtomicInteger();
 
     /** Requests for these uids are held until all of them have arrived. */
     private record Gate(Set<String> uids, CountDownLatch arrived) {
@@ -67,12 +71,32 @@ public final class PrismMetaService implements Service {
         return this;
     }
 
+    /** Holds every request this long before answering, so requests sent at the same time overlap here. */
+    public PrismMetaService holdEach(long ms) {
+        holdEachMs = ms;
+        return this;
+    }
+
+    /** The most requests this service has been answering at the same time. */
+    public int peakInFlight() {
+        return peakInFlight.get();
+    }
+
     /** Uids requested so far, in arrival order. */
     public List<String> requests() {
         return new ArrayList<>(requests);
     }
 
     private Response handle(Request request) {
+        peakInFlight.accumulateAndGet(inFlight.incrementAndGet(), Math::max);
+        try {
+            return answer(request);
+        } finally {
+            inFlight.decrementAndGet();
+        }
+    }
+
+    private Response answer(Request request) {
         requests.add(request.path());
         Gate held = gate;
         if (held != null && held.uids().contains(request.path())) {
@@ -81,6 +105,14 @@ public final class PrismMetaService implements Service {
                 if (!held.arrived().await(10, TimeUnit.SECONDS)) {
                     return Response.error(503);
                 }
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+                return Response.error(503);
+            }
+        }
+        if (holdEachMs > 0) {
+            try {
+                Thread.sleep(holdEachMs);
             } catch (InterruptedException e) {
                 Thread.currentThread().interrupt();
                 return Response.error(503);

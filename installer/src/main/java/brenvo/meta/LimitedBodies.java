@@ -1,0 +1,102 @@
+package brenvo.meta;
+
+import com.github.mizosoft.methanol.MediaType;
+
+import java.io.ByteArrayOutputStream;
+import java.io.IOException;
+import java.net.URI;
+import java.net.http.HttpResponse;
+import java.net.http.HttpResponse.BodyHandler;
+import java.net.http.HttpResponse.BodySubscriber;
+import java.net.http.HttpResponse.BodySubscribers;
+import java.nio.ByteBuffer;
+import java.nio.charset.Charset;
+import java.nio.charset.StandardCharsets;
+import java.util.List;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.CompletionStage;
+import java.util.concurrent.Flow;
+
+/**
+ * Body handlers that read a whole body but give up with an {@link IOException} once it
+ * passes a byte limit. The client undoes gzip and deflate before these handlers see the
+ * bytes, so the limit counts what the body inflates to: a small compressed body that
+ * would inflate to gigabytes ends the read instead of the heap.
+ */
+final class LimitedBodies {
+    private LimitedBodies() {
+    }
+
+    static BodyHandler<byte[]> bytes(URI address, long limit) {
+        return info -> new LimitedSubscriber(address, limit);
+    }
+
+    /** Text in the charset the content type names, UTF-8 when it names none or an unknown one. */
+    static BodyHandler<String> string(URI address, long limit) {
+        return info -> BodySubscribers.mapping(new LimitedSubscriber(address, limit),
+                bytes -> new String(bytes, charsetOf(info)));
+    }
+
+    private static Charset charsetOf(HttpResponse.ResponseInfo info) {
+        return info.headers().firstValue("Content-Type").map(value -> {
+            try {
+                return MediaType.parse(value).charsetOrUtf8();
+            } catch (RuntimeException unusable) {
+                return StandardCharsets.UTF_8;
+            }
+        }).orElse(StandardCharsets.UTF_8);
+    }
+
+    private static final class LimitedSubscriber implements BodySubscriber<byte[]> {
+        private final URI address;
+        private final long limit;
+        private final CompletableFuture<byte[]> result = new CompletableFuture<>();
+        private final ByteArrayOutputStream received = new ByteArrayOutputStream();
+        private Flow.Subscription subscription;
+
+        LimitedSubscriber(URI address, long limit) {
+            this.address = address;
+            this.limit = limit;
+        }
+
+        @Override
+        public CompletionStage<byte[]> getBody() {
+            return result;
+        }
+
+        @Override
+        public void onSubscribe(Flow.Subscription subscription) {
+            this.subscription = subscription;
+            subscription.request(Long.MAX_VALUE);
+        }
+
+        @Override
+        public void onNext(List<ByteBuffer> items) {
+            if (result.isDone()) {
+                return;
+            }
+            for (ByteBuffer item : items) {
+                if (item.remaining() > limit - received.size()) {
+                    subscription.cancel();
+                    received.reset();
+                    result.completeExceptionally(new IOException("The response from " + address
+                            + " is larger than the limit of " + limit + " bytes"));
+                    return;
+                }
+                byte[] chunk = new byte[item.remaining()];
+                item.get(chunk);
+                received.writeBytes(chunk);
+            }
+        }
+
+        @Override
+        public void onError(Throwable failure) {
+            result.completeExceptionally(failure);
+        }
+
+        @Override
+        public void onComplete() {
+            result.complete(received.toByteArray());
+        }
+    }
+}
