@@ -25,7 +25,8 @@ bool RecordFields::check_complete(json::Reader& reader) const {
   return true;
 }
 
-bool read_record(json::Reader& reader, std::string_view expected, std::initializer_list<RecordField> fields) {
+bool read_record(json::Reader& reader, std::string_view expected,
+                 std::initializer_list<RecordField> fields) {
   if (reader.peek() != json::Kind::object) return reader.invalid_type(expected);
   if (!reader.begin_object()) return false;
   RecordFields record(fields);

@@ -48,11 +48,13 @@ class RecordFields {
 // Reads an object as a record (`expected` names it in type errors): each
 // field may appear once, members it does not name are skipped, and a missing
 // required field is reported in the order `fields` lists them.
-bool read_record(json::Reader& reader, std::string_view expected, std::initializer_list<RecordField> fields);
+bool read_record(json::Reader& reader, std::string_view expected,
+                 std::initializer_list<RecordField> fields);
 
 // Reads an object as a map; a name given twice keeps its last value.
 template <typename Value, typename ReadValue>
-bool read_map(json::Reader& reader, std::unordered_map<std::string, Value>& out, ReadValue read_value) {
+bool read_map(json::Reader& reader, std::unordered_map<std::string, Value>& out,
+              ReadValue read_value) {
   if (reader.peek() != json::Kind::object) return reader.invalid_type("a map");
   if (!reader.begin_object()) return false;
   std::string key;

@@ -37,7 +37,8 @@ bool read_file_members(Reader& reader, const Members& members, ManifestEntry::Fi
 // where each other member starts; the chosen variant then reads those
 // members as buffered content, whose faults are placed by the enclosing map.
 bool read_entry(Reader& reader, ManifestEntry& out) {
-  if (reader.peek() != Kind::object) return reader.invalid_type("internally tagged enum ManifestEntry");
+  if (reader.peek() != Kind::object)
+    return reader.invalid_type("internally tagged enum ManifestEntry");
   if (!reader.begin_object()) return false;
   std::optional<bool> is_file;
   Members members;
