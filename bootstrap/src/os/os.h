@@ -116,10 +116,13 @@ class Os {
   std::string join(std::string_view left, std::string_view component) const {
     return join_path(kind(), left, component);
   }
-  std::string join(std::string_view left, std::initializer_list<std::string_view> components) const {
+  std::string join(std::string_view left,
+                   std::initializer_list<std::string_view> components) const {
     return join_path(kind(), left, components);
   }
-  std::string_view last_component(std::string_view path) const { return velmora::last_component(kind(), path); }
+  std::string_view last_component(std::string_view path) const {
+    return velmora::last_component(kind(), path);
+  }
   std::string_view parent(std::string_view path) const { return parent_path(kind(), path); }
   // Creates the directory and every missing ancestor with create_dir; an
   // existing directory is fine.

@@ -1,4 +1,5 @@
 #include <windows.h>
+
 #include <bcrypt.h>
 
 #include <cstring>
@@ -21,7 +22,8 @@ class Win32File final : public OutputFile {
     while (!bytes.empty()) {
       const DWORD chunk = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
       DWORD written = 0;
-      if (!WriteFile(handle_.get(), bytes.data(), chunk, &written, nullptr)) return last_win32_error();
+      if (!WriteFile(handle_.get(), bytes.data(), chunk, &written, nullptr))
+        return last_win32_error();
       if (written == 0) return Error("failed to write whole buffer");
       bytes.remove_prefix(written);
     }
@@ -81,7 +83,8 @@ Result<std::wstring> find_program(std::string_view program) {
   if (name.find(L'.') == std::wstring::npos) name += L".exe";
   std::vector<std::wstring> dirs{system_dir(windows_system_dir), system_dir(windows_dir)};
   if (auto path = env_wide(L"PATH")) {
-    for (const auto& dir : split_windows_path_list(to_utf8_lossy(*path))) dirs.push_back(to_wide(dir));
+    for (const auto& dir : split_windows_path_list(to_utf8_lossy(*path)))
+      dirs.push_back(to_wide(dir));
   }
   for (const auto& dir : dirs) {
     if (dir.empty()) continue;
@@ -168,7 +171,8 @@ class Win32Os final : public Os {
   Result<DirCreation> create_dir(std::string_view path) override {
     if (CreateDirectoryW(to_wide(path).c_str(), nullptr)) return DirCreation::created;
     const DWORD code = GetLastError();
-    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return DirCreation::already_exists;
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)
+      return DirCreation::already_exists;
     return win32_error(code);
   }
 
@@ -206,7 +210,8 @@ class Win32Os final : public Os {
   RegistryString read_user_registry_string(std::string_view key_path,
                                            std::string_view value_name) override {
     HKEY opened_key = nullptr;
-    const LSTATUS opened = RegOpenKeyExW(HKEY_CURRENT_USER, to_wide(key_path).c_str(), 0, KEY_READ, &opened_key);
+    const LSTATUS opened =
+        RegOpenKeyExW(HKEY_CURRENT_USER, to_wide(key_path).c_str(), 0, KEY_READ, &opened_key);
     if (opened != ERROR_SUCCESS) {
       return {RegistryString::Failure::open_key, {}, result_code_text(opened)};
     }
@@ -218,11 +223,13 @@ class Win32Os final : public Os {
     DWORD type = 0, size = 0;
     LSTATUS status = RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, nullptr, &size);
     if (status != ERROR_SUCCESS) return failed(status);
-    if (type != REG_SZ && type != REG_EXPAND_SZ) return failed(static_cast<std::int32_t>(0x8007000D));
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+      return failed(static_cast<std::int32_t>(0x8007000D));
     std::vector<BYTE> bytes(size, 0);
     status = RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, bytes.data(), &size);
     if (status != ERROR_SUCCESS) return failed(status);
-    if (type != REG_SZ && type != REG_EXPAND_SZ) return failed(static_cast<std::int32_t>(0x8007000D));
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+      return failed(static_cast<std::int32_t>(0x8007000D));
     std::wstring text(size / 2, L'\0');
     std::memcpy(text.data(), bytes.data(), text.size() * 2);
     while (!text.empty() && text.back() == L'\0') text.pop_back();
@@ -321,7 +328,9 @@ class Win32Os final : public Os {
     }
     while (!text.empty()) {
       DWORD written = 0;
-      if (!WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) || written == 0) return;
+      if (!WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+          written == 0)
+        return;
       text.remove_prefix(written);
     }
   }
