@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,13 @@ char path_separator(OsKind kind);
 // Appends `component` with one separator; none is added when `left`
 // already ends with one.
 std::string join_path(OsKind kind, std::string_view left, std::string_view component);
+// `left` with each of `components` appended in turn by join_path.
+std::string join_path(OsKind kind, std::string_view left, std::initializer_list<std::string_view> components);
+
+// The last component, trailing separators ignored: "a/b/" gives "b".
+std::string_view last_component(OsKind kind, std::string_view path);
+// The path without its last component and the separators before it, trailing
+// separators ignored: "a//b" and "a/b/" give "a", "/a" gives "/", "a" gives "".
+std::string_view parent_path(OsKind kind, std::string_view path);
 
 }  // namespace velmora

@@ -38,16 +38,9 @@ bool colours_for(Os& os) {
   return wanted && os.enable_terminal_colours();
 }
 
-std::string parent_of(const Os& os, std::string_view path) {
-  std::size_t end = path.size();
-  while (end > 0 && !os.is_separator(path[end - 1])) --end;
-  while (end > 1 && os.is_separator(path[end - 1])) --end;
-  return std::string(path.substr(0, end));
-}
-
 // Opens the log file; on failure the reason after "IO error: ".
 Result<std::unique_ptr<OutputFile>> open_log_file(Os& os, std::string_view path) {
-  const std::string parent = parent_of(os, path);
+  const std::string parent(os.parent(path));
   if (!parent.empty()) {
     if (auto made = os.create_dir_all(parent); !made) {
       return Error("IO error: " + made.error().message());

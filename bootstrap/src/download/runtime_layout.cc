@@ -25,6 +25,15 @@ std::vector<std::string> runtime_platform_names(OsKind kind) {
 #endif
 }
 
+std::string platform_names_text(const std::vector<std::string>& platforms) {
+  std::string text;
+  for (const std::string& name : platforms) {
+    if (!text.empty()) text += ", ";
+    text += name;
+  }
+  return text;
+}
+
 std::string_view java_executable_name(OsKind kind) {
   return kind == OsKind::windows ? "javaw.exe" : "java";
 }

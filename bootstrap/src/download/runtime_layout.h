@@ -22,6 +22,8 @@ std::string_view processor_name();
 // Platform names of the launcher's runtimes for this build, most preferred
 // first: windows-x64 then windows-x86 on Windows for x86_64, linux on POSIX.
 std::vector<std::string> runtime_platform_names(OsKind kind);
+// Platform names as log lines list them: "windows-x64, windows-x86".
+std::string platform_names_text(const std::vector<std::string>& platforms);
 
 // The file name of the Java launcher: javaw.exe (no console) or java.
 std::string_view java_executable_name(OsKind kind);

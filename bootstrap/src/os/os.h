@@ -73,8 +73,6 @@ class Os {
   virtual Result<std::string> temp_dir() = 0;
   // Single-level create: the parent must exist.
   virtual Result<DirCreation> create_dir(std::string_view path) = 0;
-  // Creates the directory and every missing ancestor; an existing directory is fine.
-  virtual Status create_dir_all(std::string_view path) = 0;
   // Removes the directory and everything in it.
   virtual Status remove_dir_all(std::string_view path) = 0;
   // File information, following links.
@@ -118,6 +116,14 @@ class Os {
   std::string join(std::string_view left, std::string_view component) const {
     return join_path(kind(), left, component);
   }
+  std::string join(std::string_view left, std::initializer_list<std::string_view> components) const {
+    return join_path(kind(), left, components);
+  }
+  std::string_view last_component(std::string_view path) const { return velmora::last_component(kind(), path); }
+  std::string_view parent(std::string_view path) const { return parent_path(kind(), path); }
+  // Creates the directory and every missing ancestor with create_dir; an
+  // existing directory is fine.
+  Status create_dir_all(std::string_view path);
   // Creates (truncating) the file and writes all of `bytes` to it.
   Status write_file(std::string_view path, std::string_view bytes);
 };

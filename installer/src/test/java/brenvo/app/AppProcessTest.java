@@ -3,6 +3,10 @@ package brenvo.app;
 import brenvo.installer.Launcher;
 import brenvo.installer.LauncherType;
 import brenvo.model.AgentConfig;
+import brenvo.model.SubchannelInfo;
+import velmora.testkit.World;
+import velmora.testkit.fabric.FabricMetaService;
+import velmora.testkit.update.UpdateService;
 
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
@@ -10,6 +14,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Optional;
 import java.util.concurrent.TimeUnit;
 
 import org.junit.jupiter.api.BeforeAll;
@@ -45,11 +50,16 @@ class AppProcessTest {
     }
 
     private Ending run(Path home, String scenario, String... appArgs) throws Exception {
+        // Nothing of the outside world: an update service that answers nothing.
+        return run(home, List.of("-Dbrenvo.updateUrl=http://127.0.0.1:9/brenvo/"), scenario, appArgs);
+    }
+
+    private Ending run(Path home, List<String> properties, String scenario, String... appArgs) throws Exception {
         List<String> command = new ArrayList<>(List.of(
                 Path.of(System.getProperty("java.home"), "bin", "java").toString(),
-                "-Duser.home=" + home,
-                // Nothing of the outside world: an update service that answers nothing.
-                "-Dbrenvo.updateUrl=http://127.0.0.1:9/brenvo/",
+                "-Duser.home=" + home));
+        command.addAll(properties);
+        command.addAll(List.of(
                 "-Dvelmora.screenshots=" + System.getProperty("velmora.screenshots", "target/screenshots"),
                 "-cp", System.getProperty("java.class.path"),
                 ScenarioMain.class.getName(), scenario));
@@ -109,6 +119,31 @@ class AppProcessTest {
             Ending ending = run(home, "close-installer", args);
             assertEquals(1, ending.status(), ending.stderr());
             assertTrue(ending.stdout().contains("installer window: never"), ending.stdout());
+        }
+    }
+
+    @Test
+    void updateInstallsIntoTheSandboxLauncherAndEndsWithTheDoneBox() throws Exception {
+        Path home = homeWithLauncher();
+        try (World world = new World()) {
+            FabricMetaService fabric = new FabricMetaService();
+            UpdateService update = new UpdateService();
+            fabric.mountInto(world);
+            update.mountInto(world);
+            SubchannelInfo info = new SubchannelInfo("1.21.8", "0.17.2", update.base(), "version=2\n",
+                    Optional.of(update.publicKeyBase64()));
+            AgentConfig config = new AgentConfig("velmora", Optional.of("Velmora"), "stable", info,
+                    Optional.empty());
+            String launchers = Launcher.toString(List.of(new Launcher(LauncherType.VANILLA,
+                    home.resolve(".minecraft"))));
+            Ending ending = run(home, List.of("-Dbrenvo.fabricMetaUrls=" + String.join(",", fabric.mirrors())),
+                    "update", "--launchers", launchers, "--agent-config", config.toBase64(), "--update");
+            assertEquals(0, ending.status(), ending.stderr());
+            assertTrue(ending.stdout().contains("box message: The modpack has been updated. You can now re-open the "
+                    + "Minecraft launcher and play!"), ending.stdout() + ending.stderr());
+            assertTrue(ending.stderr().contains("INFO Velmora Installer - Install done"), ending.stderr());
+            String profiles = Files.readString(home.resolve(".minecraft/launcher_profiles.json"));
+            assertTrue(profiles.contains("\"velmora\""), profiles);
         }
     }
 

@@ -98,6 +98,10 @@ final class GuiDriver {
             return new Point(at.x + component.getWidth() / 2, at.y + component.getHeight() / 2);
         });
         robot.mouseMove(centre.x, centre.y);
+        // A window can be showing for Swing before the X server has mapped it; a click
+        // then would land on the root window. Wait until the pointer is seen over it.
+        waitFor("the pointer over the " + component.getClass().getSimpleName(),
+                () -> component.getMousePosition() != null);
         robot.mousePress(InputEvent.BUTTON1_DOWN_MASK);
         robot.mouseRelease(InputEvent.BUTTON1_DOWN_MASK);
     }

@@ -43,6 +43,15 @@ public final class ScenarioMain {
                 gui.screenshot(form, "installer-window-from-archive");
                 gui.closeByFrame(form);
             }
+            case "update" -> {
+                UpdaterForm form = waitFor(gui, UpdaterForm.class);
+                gui.screenshot(form, "updater-window-from-archive");
+                gui.click(form.updateButton());
+                JDialog box = gui.messageBox();
+                System.out.println("box message: " + GuiDriver.messageOf(box).replace("\n", "|"));
+                gui.screenshot(box, "updater-done-box");
+                gui.clickButton(box, "OK");
+            }
             case "close-updater" -> {
                 UpdaterForm form = waitFor(gui, UpdaterForm.class);
                 System.out.println("updater window: shown");
