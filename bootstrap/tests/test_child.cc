@@ -25,8 +25,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <csignal>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace {
@@ -72,7 +73,8 @@ unsigned long configured_status(const std::string& key) {
   std::ifstream config(own_path().parent_path() / "fake-java.cfg");
   std::string word;
   while (config >> word) {
-    if (word.rfind(key + "=", 0) == 0) return std::strtoul(word.c_str() + key.size() + 1, nullptr, 0);
+    if (word.rfind(key + "=", 0) == 0)
+      return std::strtoul(word.c_str() + key.size() + 1, nullptr, 0);
   }
   return 0;
 }
@@ -98,7 +100,8 @@ int fake_java(const std::vector<std::string>& args) {
     out << (console ? "mode " + std::to_string(mode) : std::string("none")) << "\n";
   }
 #endif
-  const bool checking = archive.size() >= 11 && archive.compare(archive.size() - 11, 11, "checker.jar") == 0;
+  const bool checking =
+      archive.size() >= 11 && archive.compare(archive.size() - 11, 11, "checker.jar") == 0;
   end_with(configured_status(checking ? "check" : "run"));
 }
 

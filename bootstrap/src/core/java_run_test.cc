@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "fake_os.h"
 
 namespace velmora {
@@ -45,8 +45,10 @@ TEST(CheckJava, Outcomes) {
   };
   const std::string java = "C:\\j\\bin\\javaw.exe";
   const Case cases[] = {
-      {"missing", false, false, std::uint32_t{0}, false, "INFO Java at " + java + " does not exist, skipping it"},
-      {"directory", true, false, std::uint32_t{0}, false, "INFO Java at " + java + " does not exist, skipping it"},
+      {"missing", false, false, std::uint32_t{0}, false,
+       "INFO Java at " + java + " does not exist, skipping it"},
+      {"directory", true, false, std::uint32_t{0}, false,
+       "INFO Java at " + java + " does not exist, skipping it"},
       {"passes", false, true, std::uint32_t{0}, true,
        "INFO Java at " + java + " had status code exit code: 0 when checking"},
       {"too old", false, true, std::uint32_t{1}, false,
@@ -54,8 +56,9 @@ TEST(CheckJava, Outcomes) {
       {"crashed", false, true, std::uint32_t{0xC0000005}, false,
        "INFO Java at " + java + " had status code exit code: 0xc0000005 when checking"},
       {"cannot start", false, true, Error::os("%1 is not a valid Win32 application.", 193), false,
-       "INFO Java at " + java + " had error %1 is not a valid Win32 application. (os error 193) when checking, "
-       "skipping it"},
+       "INFO Java at " + java +
+           " had error %1 is not a valid Win32 application. (os error 193) when checking, "
+           "skipping it"},
   };
   for (const auto& c : cases) {
     FakeOs os(OsKind::windows);
@@ -82,7 +85,8 @@ TEST(RunInstaller, SucceedsWhateverTheExitStatus) {
   };
   LogCapture log;
   EXPECT_TRUE(run_installer(os, "C:\\Program Files\\j\\javaw.exe", "C:\\w\\ABCDEFGinstaller.jar"));
-  EXPECT_THAT(log.leveled(), ElementsAre("INFO Going to try run with java at C:\\Program Files\\j\\javaw.exe"));
+  EXPECT_THAT(log.leveled(),
+              ElementsAre("INFO Going to try run with java at C:\\Program Files\\j\\javaw.exe"));
   EXPECT_THAT(os.spawns[0].args, ElementsAre("-jar", "C:\\w\\ABCDEFGinstaller.jar"));
 
   os.on_spawn = [](const std::string&, const std::vector<std::string>&) -> Result<std::uint32_t> {

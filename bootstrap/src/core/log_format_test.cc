@@ -24,14 +24,24 @@ TEST(LogFormat, ColouredConsoleLines) {
     const char* expected;
   };
   const Case cases[] = {
-      {LogLevel::error, "[\x1b[90m09:05:07\x1b[0m \x1b[1;31mERROR\x1b[0m \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] t\n"},
-      {LogLevel::warn, "[\x1b[90m09:05:07\x1b[0m \x1b[1;33mWARN\x1b[0m \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] t\n"},
-      {LogLevel::info, "[\x1b[90m09:05:07\x1b[0m \x1b[1;34mINFO\x1b[0m \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] t\n"},
-      {LogLevel::debug, "[\x1b[90m09:05:07\x1b[0m \x1b[32mDEBUG\x1b[0m \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] t\n"},
-      {LogLevel::trace, "[\x1b[90m09:05:07\x1b[0m TRACE \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] t\n"},
+      {LogLevel::error,
+       "[\x1b[90m09:05:07\x1b[0m \x1b[1;31mERROR\x1b[0m \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] "
+       "t\n"},
+      {LogLevel::warn,
+       "[\x1b[90m09:05:07\x1b[0m \x1b[1;33mWARN\x1b[0m \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] "
+       "t\n"},
+      {LogLevel::info,
+       "[\x1b[90m09:05:07\x1b[0m \x1b[1;34mINFO\x1b[0m \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] "
+       "t\n"},
+      {LogLevel::debug,
+       "[\x1b[90m09:05:07\x1b[0m \x1b[32mDEBUG\x1b[0m \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] "
+       "t\n"},
+      {LogLevel::trace,
+       "[\x1b[90m09:05:07\x1b[0m TRACE \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] t\n"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(format_console_line(kTime, c.level, "t", kWhere, true), c.expected) << level_name(c.level);
+    EXPECT_EQ(format_console_line(kTime, c.level, "t", kWhere, true), c.expected)
+        << level_name(c.level);
   }
 }
 
@@ -61,23 +71,6 @@ TEST(LogFormat, ColourRules) {
   for (const auto& c : cases) {
     EXPECT_EQ(colours_wanted(c.force, c.no_color, c.clicolor, c.terminal), c.expected) << c.name;
   }
-}
-
-TEST(LogFormat, MsysPtyPipeNames) {
-  struct Case {
-    const char* name;
-    bool expected;
-  };
-  const Case cases[] = {
-      {"\\msys-1888ae32e00d56aa-pty0-from-master", true},
-      {"\\Device\\NamedPipe\\cygwin-e022582115c10879-pty4-to-master", true},
-      {"msys-dd50a72ab4668b33-pty1-to-master", true},
-      {"\\msys-1888ae32e00d56aa-pipe-0x1", false},
-      {"\\some-msys-pty", false},
-      {"\\pty-msys-", false},
-      {"", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(is_msys_pty_pipe_name(c.name), c.expected) << c.name;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "core/candidates.h"
 #include "core/java_run.h"
-#include "core/log.h"
+#include "core/logging.h"
 #include "core/temp_dir.h"
 #include "download/download_java.h"
 
@@ -41,7 +41,8 @@ std::vector<std::string> working_javas(Os& os, const std::vector<Candidate>& can
 }
 
 // A launch that cannot start is skipped without a word; the next one is tried.
-bool launch_first_working(Os& os, const std::vector<std::string>& javas, std::string_view installer) {
+bool launch_first_working(Os& os, const std::vector<std::string>& javas,
+                          std::string_view installer) {
   for (const auto& java : javas) {
     if (run_installer(os, java, installer)) return true;
   }
@@ -98,7 +99,8 @@ void run_bootstrap(Os& os, const ArchiveSource& archives, const JavaDownloader& 
 }
 
 void run_bootstrap(Os& os, const ArchiveSource& archives) {
-  run_bootstrap(os, archives, [](Os& os, std::string_view work_dir) { return download_java(os, work_dir); });
+  run_bootstrap(os, archives,
+                [](Os& os, std::string_view work_dir) { return download_java(os, work_dir); });
 }
 
 }  // namespace velmora

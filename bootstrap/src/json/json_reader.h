@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "core/error.h"
+#include "base/error.h"
 
 namespace velmora::json {
 
@@ -57,6 +59,9 @@ class Reader {
   // expected <expected>".
   bool read_string(std::string& out, std::string_view expected = "a string");
   bool read_bool(bool& out, std::string_view expected = "a boolean");
+  // Leniently: a non-negative integer gives its value, any other value is
+  // passed over and gives none.
+  bool read_size(std::optional<std::uint64_t>& out);
 
   // Reads past one value of any kind, checking its syntax only: how large a
   // number is, whether a string is valid Unicode, does not matter for a
@@ -97,12 +102,14 @@ class Reader {
  private:
   bool fail_at(std::string message, std::size_t index);
   bool fail_here(std::string message) { return fail_at(std::move(message), index_); }
-  bool fail_peek(std::string message) { return fail_at(std::move(message), index_ < text_.size() ? index_ + 1 : index_); }
+  bool fail_peek(std::string message) {
+    return fail_at(std::move(message), index_ < text_.size() ? index_ + 1 : index_);
+  }
   void skip_white_space();
   // Moves to the next member or element: false at the closing bracket (not
   // consumed) or on failure.
-  bool next_item(char open, char close, std::string_view end_of_input, std::string_view no_separator,
-                 std::string_view skipped_trailing_comma);
+  bool next_item(char open, char close, std::string_view end_of_input,
+                 std::string_view no_separator, std::string_view skipped_trailing_comma);
   bool end_container(char close, std::string_view end_of_input);
   bool parse_string(std::string& out);
   bool parse_hex4(unsigned& out);

@@ -6,15 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <random>
 #include <system_error>
 
-#include "core/utf8.h"
+#include "base/utf8.h"
 #include "os/system_os.h"
 
 extern char** environ;
@@ -109,25 +109,6 @@ class PosixOs final : public Os {
     return last_errno_error();
   }
 
-  // From the leaf upward: mostly the directory is there already or only its
-  // last level is missing, which costs one or two calls instead of one per level.
-  Status create_dir_all(std::string_view path) override {
-    const std::string text(path);
-    if (::mkdir(text.c_str(), 0777) == 0) return Ok{};
-    if (errno == ENOENT) {
-      std::size_t end = text.find_last_of('/');
-      while (end != std::string::npos && end > 0 && text[end - 1] == '/') --end;
-      if (end == std::string::npos || end == 0) return last_errno_error();
-      if (Status parent = create_dir_all(text.substr(0, end)); !parent) return parent;
-      if (::mkdir(text.c_str(), 0777) == 0) return Ok{};
-    }
-    if (errno != EEXIST) return last_errno_error();
-    struct stat info;
-    if (::stat(text.c_str(), &info) != 0) return last_errno_error();
-    if (!S_ISDIR(info.st_mode)) return errno_error(ENOTDIR);
-    return Ok{};
-  }
-
   Status remove_dir_all(std::string_view path) override {
     const int result = ::nftw(std::string(path).c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
     if (result == 0) return Ok{};
@@ -141,7 +122,8 @@ class PosixOs final : public Os {
   }
 
   Result<std::unique_ptr<OutputFile>> open_for_write(std::string_view path) override {
-    const int fd = ::open(std::string(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(std::string(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return last_errno_error();
     return std::unique_ptr<OutputFile>(std::make_unique<PosixFile>(fd));
   }
@@ -174,7 +156,8 @@ class PosixOs final : public Os {
     argv.push_back(nullptr);
     pid_t pid = 0;
     // posix_spawnp searches PATH only for a name without a slash.
-    const int spawned = ::posix_spawnp(&pid, argv[0], nullptr, &spawn_attributes_.get(), argv.data(), environ);
+    const int spawned =
+        ::posix_spawnp(&pid, argv[0], nullptr, &spawn_attributes_.get(), argv.data(), environ);
     if (spawned != 0) return errno_error(spawned);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
@@ -199,7 +182,7 @@ class PosixOs final : public Os {
     std::tm parts{};
     ::localtime_r(&now, &parts);
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-            parts.tm_hour, parts.tm_min, parts.tm_sec};
+            parts.tm_hour,        parts.tm_min,     parts.tm_sec};
   }
 
   std::uint32_t random_u32() override { return random_(); }

@@ -1,11 +1,12 @@
 #include <windows.h>
+
 #include <bcrypt.h>
 
 #include <cstring>
 #include <vector>
 
-#include "core/log_format.h"
 #include "os/handle_win32.h"
+#include "os/msys_pipe_name.h"
 #include "os/system_os.h"
 #include "os/text_win32.h"
 #include "os/windows_command_line.h"
@@ -21,7 +22,8 @@ class Win32File final : public OutputFile {
     while (!bytes.empty()) {
       const DWORD chunk = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
       DWORD written = 0;
-      if (!WriteFile(handle_.get(), bytes.data(), chunk, &written, nullptr)) return last_win32_error();
+      if (!WriteFile(handle_.get(), bytes.data(), chunk, &written, nullptr))
+        return last_win32_error();
       if (written == 0) return Error("failed to write whole buffer");
       bytes.remove_prefix(written);
     }
@@ -81,7 +83,8 @@ Result<std::wstring> find_program(std::string_view program) {
   if (name.find(L'.') == std::wstring::npos) name += L".exe";
   std::vector<std::wstring> dirs{system_dir(windows_system_dir), system_dir(windows_dir)};
   if (auto path = env_wide(L"PATH")) {
-    for (const auto& dir : split_windows_path_list(to_utf8_lossy(*path))) dirs.push_back(to_wide(dir));
+    for (const auto& dir : split_windows_path_list(to_utf8_lossy(*path)))
+      dirs.push_back(to_wide(dir));
   }
   for (const auto& dir : dirs) {
     if (dir.empty()) continue;
@@ -168,11 +171,10 @@ class Win32Os final : public Os {
   Result<DirCreation> create_dir(std::string_view path) override {
     if (CreateDirectoryW(to_wide(path).c_str(), nullptr)) return DirCreation::created;
     const DWORD code = GetLastError();
-    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return DirCreation::already_exists;
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)
+      return DirCreation::already_exists;
     return win32_error(code);
   }
-
-  Status create_dir_all(std::string_view path) override { return create_all(to_wide(path)); }
 
   Status remove_dir_all(std::string_view path) override { return remove_tree(to_wide(path)); }
 
@@ -207,11 +209,13 @@ class Win32Os final : public Os {
 
   RegistryString read_user_registry_string(std::string_view key_path,
                                            std::string_view value_name) override {
-    RegistryKey key;
-    const LSTATUS opened = RegOpenKeyExW(HKEY_CURRENT_USER, to_wide(key_path).c_str(), 0, KEY_READ, key.out());
+    HKEY opened_key = nullptr;
+    const LSTATUS opened =
+        RegOpenKeyExW(HKEY_CURRENT_USER, to_wide(key_path).c_str(), 0, KEY_READ, &opened_key);
     if (opened != ERROR_SUCCESS) {
       return {RegistryString::Failure::open_key, {}, result_code_text(opened)};
     }
+    const RegistryKey key(opened_key);
     const auto failed = [](std::int32_t code) {
       return RegistryString{RegistryString::Failure::read_value, {}, result_code_text(code)};
     };
@@ -219,11 +223,13 @@ class Win32Os final : public Os {
     DWORD type = 0, size = 0;
     LSTATUS status = RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, nullptr, &size);
     if (status != ERROR_SUCCESS) return failed(status);
-    if (type != REG_SZ && type != REG_EXPAND_SZ) return failed(static_cast<std::int32_t>(0x8007000D));
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+      return failed(static_cast<std::int32_t>(0x8007000D));
     std::vector<BYTE> bytes(size, 0);
     status = RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, bytes.data(), &size);
     if (status != ERROR_SUCCESS) return failed(status);
-    if (type != REG_SZ && type != REG_EXPAND_SZ) return failed(static_cast<std::int32_t>(0x8007000D));
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+      return failed(static_cast<std::int32_t>(0x8007000D));
     std::wstring text(size / 2, L'\0');
     std::memcpy(text.data(), bytes.data(), text.size() * 2);
     while (!text.empty() && text.back() == L'\0') text.pop_back();
@@ -309,24 +315,6 @@ class Win32Os final : public Os {
   }
 
  private:
-  Status create_all(const std::wstring& path) {
-    if (path.empty()) return win32_error(ERROR_PATH_NOT_FOUND);
-    if (CreateDirectoryW(path.c_str(), nullptr)) return Ok{};
-    const DWORD code = GetLastError();
-    if (code == ERROR_ALREADY_EXISTS) {
-      const DWORD attributes = GetFileAttributesW(path.c_str());
-      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Ok{};
-      return win32_error(code);
-    }
-    if (code != ERROR_PATH_NOT_FOUND) return win32_error(code);
-    std::size_t end = path.find_last_of(L"\\/");
-    while (end != std::wstring::npos && end > 0 && (path[end - 1] == L'\\' || path[end - 1] == L'/')) --end;
-    if (end == std::wstring::npos || end == 0) return win32_error(code);
-    if (auto parent = create_all(path.substr(0, end)); !parent) return parent;
-    if (CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return Ok{};
-    return last_win32_error();
-  }
-
   // Consoles take UTF-16; files and pipes take the UTF-8 bytes.
   static void write_to(DWORD which, std::string_view text) {
     const HANDLE out = GetStdHandle(which);
@@ -340,7 +328,9 @@ class Win32Os final : public Os {
     }
     while (!text.empty()) {
       DWORD written = 0;
-      if (!WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) || written == 0) return;
+      if (!WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+          written == 0)
+        return;
       text.remove_prefix(written);
     }
   }
