@@ -4,8 +4,11 @@
 # from the local world and starts the installer; the launcher choice and the
 # Install button are pressed through the X server as a person would; the pack
 # lands in the sandbox's official launcher; the maintainer then publishes and
-# promotes a newer subchannel with velmora-publish, and the check of the served
-# update service passes. Screenshots in build/screenshots/journey-*.png.
+# the game is started with the launcher library's command line and a stand-in
+# game: the agent runs the pack updater, then the game; the maintainer publishes
+# and promotes a newer subchannel with velmora-publish and the check of the
+# served update service passes; the next start hands over to the updater.
+# Screenshots in build/screenshots/journey-*.png.
 set -euo pipefail
 if [ "${1:-}" = --inner ]; then
   # Under xvfb-run: drive the installer's windows while the bootstrap runs.
@@ -96,6 +99,44 @@ else
     || fail "the installation attaches no agent"
 fi
 
+# The player starts the game as the official launcher would: the launcher library
+# reads the installed version and gives the command line; the game's main class
+# is a stand-in. The agent finds the installed subchannel current, runs the pack
+# updater, and the game starts.
+game_dir="$home/.minecraft"
+mkdir -p "$game_dir/versions/1.21.8" "$sandbox/game-classes"
+cat > "$sandbox/Parent.java" <<'JAVA'
+public class Parent {
+    public static void main(String[] args) {
+        System.out.print(velmora.testkit.vanilla.ParentVersion.document(args[0]));
+    }
+}
+JAVA
+java -cp "$work/kit/classes" "$sandbox/Parent.java" 1.21.8 > "$game_dir/versions/1.21.8/1.21.8.json"
+javac -d "$sandbox/game-classes" "$top/installer/src/test/java/standin/Game.java"
+python=$("$top/scripts/launcher-lib.sh")
+start_game() { # prints the game's exit status; its output in $sandbox/game-$1.out
+  "$python" - "$version" "$game_dir" "$JAVA_HOME/bin/java" "$sandbox/game-classes" > "$sandbox/game-$1.cmd" <<'PY'
+import json, sys
+import minecraft_launcher_lib as mll
+version, root, java, classes = sys.argv[1:5]
+options = {"username": "player", "uuid": "0" * 32, "token": "x", "executablePath": java}
+command = mll.command.get_minecraft_command(version, root, options)
+main = command.index("net.fabricmc.loader.impl.launch.knot.KnotClient")
+jvm = command[:main]
+jvm[jvm.index("-cp") + 1] = classes
+print("\n".join(jvm + ["standin.Game"]))
+PY
+  local -a command
+  mapfile -t command < "$sandbox/game-$1.cmd"
+  (cd "$game_dir" && env -u JAVA_TOOL_OPTIONS -u DISPLAY "${command[@]}" > "$sandbox/game-$1.out" 2>&1) && echo 0 || echo $?
+}
+rm -f "$game_dir/stand-in-game-ran"
+[ "$(start_game 1)" = 0 ] || fail "the first game start failed: $(tail -5 "$sandbox/game-1.out")"
+grep -q -- '-javaagent:' "$sandbox/game-1.cmd" || fail "the launcher library's command line has no agent"
+[ -f "$game_dir/stand-in-game-ran" ] || fail "the game did not start after the agent"
+expect_line "$game_dir/brenvo.log" "Successfully run unsup, handing over control to game"
+
 # The maintainer publishes a newer subchannel, promotes it, and checks the service.
 publish="$dist/velmora-publish"
 printf 'version=2\n' > "$sandbox/unsup.ini"
@@ -107,9 +148,19 @@ key=$("$publish" public-key --key "$work/key.pem")
 "$publish" check "$base/brenvo/" --public-key "$key" > "$sandbox/check" || fail "velmora-publish check: $(grep FAIL "$sandbox/check")"
 expect_line "$sandbox/check" 'ok    latest_subchannel: names "next"'
 
+# The next game start hands over to the updater and the game does not start.
+rm -f "$game_dir/stand-in-game-ran"
+[ "$(start_game 2)" = 0 ] || fail "the second game start did not end with status 0"
+[ ! -f "$game_dir/stand-in-game-ran" ] || fail "the game started although a newer subchannel exists"
+expect_line "$game_dir/brenvo.log" "Going to run the updater to update from subchannel stable to next"
+# Without a display the updater cannot open its window and ends; it is given a
+# moment, and ended by its process id if it is still there.
+for _ in $(seq 50); do pgrep -f -- "$game_dir/velmora-reserved/.*brenvo-updater\.jar" >/dev/null || break; sleep 0.2; done
+for pid in $(pgrep -f -- "$game_dir/velmora-reserved/.*brenvo-updater\.jar" || true); do kill "$pid" 2>/dev/null || true; done
+
 if ((failures)); then
   echo "--- stdout"; sed 's/\x1b\[[0-9;]*m//g' "$out" | grep -v 'Downloading file\|Ensuring that\|Creating dir\|Picked up' | tail -30
   echo "--- stderr"; grep -v 'Picked up' "$sandbox/stderr" | tail -20
   exit 1
 fi
-echo "journey: ok (installed $version, published and checked subchannel next)"
+echo "journey: ok (installed $version, the game started after the pack updater; published subchannel next, checked, and the next start handed over to the updater)"
