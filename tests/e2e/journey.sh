@@ -7,7 +7,10 @@
 # the game is started with the launcher library's command line and a stand-in
 # game: the agent runs the pack updater, then the game; the maintainer publishes
 # and promotes a newer subchannel with velmora-publish and the check of the
-# served update service passes; the next start hands over to the updater.
+# served update service passes; the next start hands over to the updater window,
+# whose Update button (pressed through the X server) installs the new
+# subchannel; the start after that runs the game on it. Not yet covered: the
+# same journey into the Prism root.
 # Screenshots in build/screenshots/journey-*.png.
 set -euo pipefail
 if [ "${1:-}" = --inner ]; then
@@ -42,6 +45,33 @@ if [ "${1:-}" = --inner ]; then
   for pid in $(pgrep -P "$boot" -f 'installer\.jar' || true); do kill "$pid" 2>/dev/null || true; done
   wait "$boot"
   exit
+fi
+
+if [ "${1:-}" = --updater ]; then
+  # Under xvfb-run: the game start whose agent hands over to the updater; its
+  # window's Update button is pressed and the done box dismissed.
+  top=$2 shots=$3 game_dir=$4; shift 4
+  source "$top/scripts/x-window.sh"
+  (cd "$game_dir" && "$@") && game=0 || game=$?
+  boot=$(pgrep -n -f -- "$game_dir/velmora-reserved/.*brenvo-updater\.jar" || true)
+  [ -n "$boot" ] || { echo "no updater process" >&2; exit 1; }
+  if read -r w h x y < <(wait_window 200); then
+    import -window root "$shots/journey-4-updater.png"
+    java "$top/scripts/x-click.java" $((x + w / 2)) $((y + h - 40))
+    for _ in $(seq 300); do
+      kill -0 "$boot" 2>/dev/null || break
+      if [ "$(xwininfo -root -tree 2>/dev/null | grep -cE '^     0x[0-9a-f]+ "[^"]*": \("brenvo-app-App"')" -ge 3 ]; then
+        sleep 2
+        import -window root "$shots/journey-5-updated.png"
+        java "$top/scripts/x-click.java" enter
+        break
+      fi
+      sleep 0.5
+    done
+  fi
+  for _ in $(seq 100); do kill -0 "$boot" 2>/dev/null || break; sleep 0.2; done
+  kill "$boot" 2>/dev/null || true
+  exit "$game"
 fi
 
 source "$(dirname "$0")/lib/common.sh"
@@ -115,7 +145,12 @@ JAVA
 java -cp "$work/kit/classes" "$sandbox/Parent.java" 1.21.8 > "$game_dir/versions/1.21.8/1.21.8.json"
 javac -d "$sandbox/game-classes" "$top/installer/src/test/java/standin/Game.java"
 python=$("$top/scripts/launcher-lib.sh")
-start_game() { # prints the game's exit status; its output in $sandbox/game-$1.out
+# The updater that a game start may hand over to inherits the game's environment,
+# which is how it learns the local world's loader and Prism metadata addresses.
+game_props="-Dbrenvo.prismMetaUrl=$base/prism/v1/"
+game_props+=" -Dbrenvo.fabricMetaUrls=$base/fabric-meta/1/,$base/fabric-meta/2/,$base/fabric-meta/3/"
+start_game() { # N [command-only]: prints the game's exit status; its output in $sandbox/game-N.out
+  # (with command-only, sets $command and starts nothing)
   "$python" - "$version" "$game_dir" "$JAVA_HOME/bin/java" "$sandbox/game-classes" > "$sandbox/game-$1.cmd" <<'PY'
 import json, sys
 import minecraft_launcher_lib as mll
@@ -127,9 +162,9 @@ jvm = command[:main]
 jvm[jvm.index("-cp") + 1] = classes
 print("\n".join(jvm + ["standin.Game"]))
 PY
-  local -a command
   mapfile -t command < "$sandbox/game-$1.cmd"
-  (cd "$game_dir" && env -u JAVA_TOOL_OPTIONS -u DISPLAY "${command[@]}" > "$sandbox/game-$1.out" 2>&1) && echo 0 || echo $?
+  [ "${2:-}" = command-only ] && return 0
+  (cd "$game_dir" && env -u DISPLAY JAVA_TOOL_OPTIONS="$game_props" "${command[@]}" > "$sandbox/game-$1.out" 2>&1) && echo 0 || echo $?
 }
 rm -f "$game_dir/stand-in-game-ran"
 [ "$(start_game 1)" = 0 ] || fail "the first game start failed: $(tail -5 "$sandbox/game-1.out")"
@@ -148,19 +183,28 @@ key=$("$publish" public-key --key "$work/key.pem")
 "$publish" check "$base/brenvo/" --public-key "$key" > "$sandbox/check" || fail "velmora-publish check: $(grep FAIL "$sandbox/check")"
 expect_line "$sandbox/check" 'ok    latest_subchannel: names "next"'
 
-# The next game start hands over to the updater and the game does not start.
+# The next game start hands over to the updater window, whose Update button
+# installs the new subchannel; the game does not start.
 rm -f "$game_dir/stand-in-game-ran"
-[ "$(start_game 2)" = 0 ] || fail "the second game start did not end with status 0"
+start_game 2 command-only
+xvfb-run -a bash "$0" --updater "$top" "$shots" "$game_dir" env JAVA_TOOL_OPTIONS="$game_props" "${command[@]}" \
+  > "$sandbox/game-2.out" 2>&1 || fail "the second game start or its updater failed: $(tail -5 "$sandbox/game-2.out")"
 [ ! -f "$game_dir/stand-in-game-ran" ] || fail "the game started although a newer subchannel exists"
 expect_line "$game_dir/brenvo.log" "Going to run the updater to update from subchannel stable to next"
-# Without a display the updater cannot open its window and ends; it is given a
-# moment, and ended by its process id if it is still there.
-for _ in $(seq 50); do pgrep -f -- "$game_dir/velmora-reserved/.*brenvo-updater\.jar" >/dev/null || break; sleep 0.2; done
-for pid in $(pgrep -f -- "$game_dir/velmora-reserved/.*brenvo-updater\.jar" || true); do kill "$pid" 2>/dev/null || true; done
+for shot in journey-4-updater journey-5-updated; do
+  [ -s "$shots/$shot.png" ] || fail "no screenshot $shot.png"
+done
+
+# The start after that runs the game on the new subchannel.
+[ "$(start_game 3)" = 0 ] || fail "the third game start failed: $(tail -5 "$sandbox/game-3.out")"
+[ -f "$game_dir/stand-in-game-ran" ] || fail "the game did not start on the new subchannel"
+expect_line "$game_dir/brenvo.log" "Successfully run unsup, handing over control to game"
+grep -q '"subchannel":"next"' <(python3 -c 'import base64,sys,re; t=open(sys.argv[1]).read(); [print(base64.b64decode(m).decode()) for m in re.findall(r"-javaagent:[^\n]*?=([A-Za-z0-9+/=]+)", t)]' "$sandbox/game-3.cmd") \
+  || fail "the third start's agent configuration does not name subchannel next"
 
 if ((failures)); then
   echo "--- stdout"; sed 's/\x1b\[[0-9;]*m//g' "$out" | grep -v 'Downloading file\|Ensuring that\|Creating dir\|Picked up' | tail -30
   echo "--- stderr"; grep -v 'Picked up' "$sandbox/stderr" | tail -20
   exit 1
 fi
-echo "journey: ok (installed $version, the game started after the pack updater; published subchannel next, checked, and the next start handed over to the updater)"
+echo "journey: ok (installed $version; game started after the pack updater; subchannel next published, checked, installed by the updater window; the game ran on it)"
