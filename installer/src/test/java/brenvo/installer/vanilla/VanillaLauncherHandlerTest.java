@@ -146,8 +146,11 @@ class VanillaLauncherHandlerTest {
             profile not an object | {"profiles":{"velmora":"text"}}                  | Failed to create launcher profile
             not an object         | []                                               | Failed to create launcher profile
             malformed             | {"profiles":{                                    | Failed to create launcher profile
+            text after the object | {"profiles":{}} {"profiles":{}}                  | Failed to create launcher profile
+            nested too deep       | {"profiles":{},"x":DEEP}                         | Failed to create launcher profile
             """)
-    void profilesDocuments(String name, String document, String outcome) throws Exception {
+    void profilesDocuments(String name, String template, String outcome) throws Exception {
+        String document = template.replace("DEEP", "[".repeat(5000) + "]".repeat(5000));
         Files.writeString(root.resolve(PROFILES), document);
         CompletableFuture<Void> install = install(config(app));
         if (outcome.equals("ok")) {
