@@ -79,6 +79,22 @@ public final class JsonUtil {
         return -1;
     }
 
+    /**
+     * The value at {@code key} of {@code object}, or {@code empty} added there when the key is
+     * missing; fails when the value is not of {@code empty}'s kind (object or array).
+     */
+    public static Json childOrAdd(Json object, String key, Json empty, String description) {
+        Json child = object.at(key);
+        if (child == null) {
+            object.set(key, empty);
+            return empty;
+        }
+        if (empty.isObject() ? !child.isObject() : !child.isArray()) {
+            throw new IllegalArgumentException(description + ": " + child);
+        }
+        return child;
+    }
+
     /** The string at {@code key}; fails when it is missing or not a string (null included). */
     public static String getStringOrFail(Json json, String key) {
         requireObject(json, key);
