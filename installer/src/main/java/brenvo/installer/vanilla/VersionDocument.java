@@ -11,9 +11,18 @@ final class VersionDocument {
     private VersionDocument() {
     }
 
+    /**
+     * The version's name, which is also a directory and file name under {@code versions}. The
+     * versions come from the update service, so a name that could leave that directory, or
+     * name an alternate stream on Windows, is refused before anything is written.
+     */
     static String versionId(AgentConfig config) {
-        return config.installName() + "-" + config.subchannelInfo().loaderVersion() + "-"
+        String id = config.installName() + "-" + config.subchannelInfo().loaderVersion() + "-"
                 + config.subchannelInfo().mcVersion();
+        if (id.equals(".") || id.equals("..") || id.chars().anyMatch(c -> c < 0x20 || "/\\:".indexOf(c) >= 0)) {
+            throw new IllegalArgumentException("Not a usable version name: " + id);
+        }
+        return id;
     }
 
     /**

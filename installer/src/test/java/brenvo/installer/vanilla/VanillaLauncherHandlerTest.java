@@ -191,6 +191,20 @@ class VanillaLauncherHandlerTest {
         assertEquals(original.at("mainClass"), written.at("mainClass"));
     }
 
+    @ParameterizedTest(name = "{0}")
+    @CsvSource(delimiter = '|', textBlock = """
+            climbs out          | 1.21.8/../../../outside
+            backslash separator | 1.21.8\\..\\..\\outside
+            stream on Windows   | 1.21.8:stream
+            """)
+    void aGameVersionThatIsNoPlainNameIsRefusedBeforeAnyChange(String name, String mcVersion) throws Exception {
+        Map<String, String> before = snapshot(root);
+        Throwable failure = failureOf(install(config(app, mcVersion, Optional.of("Velmora"))));
+        assertEquals("Not a usable version name: velmora-0.17.2-" + mcVersion, failure.getMessage());
+        assertEquals(before, snapshot(root));
+        assertTasksBalanced(app, "installer.vanilla.task.installing", 6);
+    }
+
     @Test
     void theStoreEditionLeavesTheOtherProfilesFileAlone() throws Exception {
         String store = VanillaLauncherHandler.XBOX_PROFILES_JSON_FILENAME;
