@@ -4,7 +4,6 @@
 # and creates the Wine prefix under build/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-stamp="$here/build/.setup-done"
 
 packages=(
   cmake ninja-build g++ make pkg-config
@@ -15,14 +14,17 @@ packages=(
   libcurl4  # opened at run time by the native stand-in
   imagemagick icoutils
   clang lld llvm libclang-rt-14-dev
-  maven curl python3 zip unzip
+  maven curl python3 python3-venv zip unzip
   time
   procps
 )
 
+# One query for all: this runs before every make target.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  sed -n 's/ install ok installed$//p' || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}" >&2
@@ -42,4 +44,5 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot --init >/dev/null 2>&1 || wine64 wineboot --init >/dev/null 2>&1 || true
   wineserver -w 2>/dev/null || true
 fi
-touch "$stamp"
+# The PyPI launcher library that reads our version documents in the tests.
+"$here/scripts/launcher-lib.sh" >/dev/null

@@ -36,7 +36,7 @@ class FakeOs : public Os {
   std::map<std::string, EnvVar> env;
   RegistryString registry{RegistryString::Failure::open_key, {}, "not there (0x80070002)"};
   ProcessHandler on_spawn;                  // default: exit code 0
-  std::set<std::string> failing_creates;    // create_dir / create_dir_all fail here
+  std::set<std::string> failing_creates;    // create_dir fails here (create_dir_all through it)
   std::set<std::string> failing_opens;      // open_for_write fails for paths ending so
   std::map<std::string, std::string> java_paths;  // path_for_java_command_line answers; else the path
   int failing_removals = 0;                 // remove_dir_all fails this many times first
@@ -61,7 +61,6 @@ class FakeOs : public Os {
   OsKind kind() const override { return kind_; }
   Result<std::string> temp_dir() override { return temp_base; }
   Result<DirCreation> create_dir(std::string_view path) override;
-  Status create_dir_all(std::string_view path) override;
   Status remove_dir_all(std::string_view path) override;
   Result<FileInfo> file_info(std::string_view path) override;
   Result<std::unique_ptr<OutputFile>> open_for_write(std::string_view path) override;
@@ -84,7 +83,6 @@ class FakeOs : public Os {
   void sleep_ms(std::uint32_t ms) override { events.push_back("sleep " + std::to_string(ms)); }
   std::uint32_t random_u32() override;
 
-  std::string parent(std::string_view path) const;
   std::set<std::string> executables;
   std::string registry_key_read, registry_value_read;
 

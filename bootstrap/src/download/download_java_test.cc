@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "download/local_world.h"
 #include "download/verify_sha1.h"
 #include "fake_os.h"
@@ -27,9 +27,11 @@ std::string sha1_hex(std::string_view bytes) {
   return encode_hex(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()));
 }
 
-std::string file_entry(const std::string& url, const std::string& sha1, bool executable = false) {
+std::string file_entry(const std::string& url, const std::string& sha1, bool executable = false,
+                       std::optional<std::size_t> size = std::nullopt) {
+  std::string declared = size ? R"(,"size":)" + std::to_string(*size) : "";
   return R"({"type":"file","executable":)" + std::string(executable ? "true" : "false") +
-         R"(,"downloads":{"raw":{"sha1":")" + sha1 + R"(","size":1,"url":")" + url + R"("}}})";
+         R"(,"downloads":{"raw":{"sha1":")" + sha1 + "\"" + declared + R"(,"url":")" + url + R"("}}})";
 }
 
 // One runtime metadata service laid out under files/<name>/ of the test kit.
@@ -52,7 +54,7 @@ class Scenario {
     std::string url = world_.put(name_ + "/manifest.json", manifest);
     world_.put(name_ + index_path,
                R"({"gamecore":{"java-runtime-delta":[]},")" + platform + R"(":{"java-runtime-delta":[{"manifest":{"sha1":")" +
-                   sha1.value_or(sha1_hex(manifest)) + R"(","size":1,"url":")" + url +
+                   sha1.value_or(sha1_hex(manifest)) + R"(","url":")" + url +
                    R"("},"version":{"name":"21.0.7"}}]}})");
     return url;
   }
@@ -97,7 +99,8 @@ TEST_F(DownloadJava, WritesEveryVerifiedEntryAndLogsEachStep) {
   modules_url.insert(world_->base().size(), "/_gzip");
   std::string manifest_url = s.publish(
       R"("bin":{"type":"directory"},"lib":{"downloads":{"raw":{}},"type":"directory","x":1},)"
-      R"("bin/javaw.exe":)" + file_entry(java_url, sha1_hex(java), true) +
+      // A declared size that the body meets exactly is fine.
+      R"("bin/javaw.exe":)" + file_entry(java_url, sha1_hex(java), true, java.size()) +
       R"(,"release":)" + file_entry(release_url, sha1_hex(release)) +
       R"(,"lib/security/cacerts":)" + file_entry(cacerts_url, sha1_hex(cacerts)) +
       // Upper-case digest text is accepted.
@@ -195,6 +198,19 @@ TEST_F(DownloadJava, FailuresEndTheDownloadWithoutWritingTheFaultyFile) {
          std::string url = s.object(std::string(100000, 'j'));
          url.insert(world_->base().size(), "/_truncate");
          s.publish(R"("bin/javaw.exe":)" + file_entry(url, sha1_hex(std::string(100000, 'j'))));
+         return "error decoding response body for url (" + url + ")";
+       }},
+      {"file-longer-than-declared",
+       [&](Scenario& s, std::string&) {
+         std::string body(100000, 'j');
+         std::string url = s.object(body);
+         s.publish(R"("bin/javaw.exe":)" + file_entry(url, sha1_hex(body), true, body.size() - 1));
+         return "error decoding response body for url (" + url + ")";
+       }},
+      {"file-gzip-bomb",
+       [&](Scenario& s, std::string&) {
+         std::string url = world_->base() + "/_gzipbomb/4096";
+         s.publish(R"("bin/javaw.exe":)" + file_entry(url, sha1_hex("java"), true, 1000));
          return "error decoding response body for url (" + url + ")";
        }},
       {"no-raw",

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "core/utf8.h"
+#include "base/utf8.h"
 
 namespace velmora {
 namespace {

@@ -18,20 +18,21 @@ Result<std::unique_ptr<HttpClient>> build_client(const HttpClientSettings& setti
   return make_http_client(settings);
 }
 
-Result<std::string> fetch_text(HttpClient& client, std::string_view url) {
-  Result<HttpResponse> response = client.get(url);
+Result<std::string> fetch_text(HttpClient& client, std::string_view url, BodySize size) {
+  Result<HttpResponse> response = client.get(url, size);
   if (!response) return response.error();
   return decode_body_text(std::move(response->body), response->content_type);
 }
 
-Result<std::string> fetch_bytes(HttpClient& client, std::string_view url) {
-  Result<HttpResponse> response = client.get(url);
+Result<std::string> fetch_bytes(HttpClient& client, std::string_view url, BodySize size) {
+  Result<HttpResponse> response = client.get(url, size);
   if (!response) return response.error();
   return std::move(response->body);
 }
 
-Result<FetchedBytes> fetch_bytes_hashed(HttpClient& client, std::string_view url) {
-  Result<HttpResponse> response = client.get(url);
+Result<FetchedBytes> fetch_bytes_hashed(HttpClient& client, std::string_view url, BodySize size,
+                                        std::string reuse) {
+  Result<HttpResponse> response = client.get(url, size, std::move(reuse));
   if (!response) return response.error();
   return FetchedBytes{std::move(response->body), response->body_sha1};
 }

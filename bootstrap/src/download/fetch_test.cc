@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <psapi.h>
+#else
+#include <sys/resource.h>
+#endif
+
 #include "download/local_world.h"
 #include "download/runtime_index.h"
 #include "os/sha1.h"
@@ -10,6 +18,8 @@ namespace velmora {
 namespace {
 
 using testing::LocalWorld;
+
+constexpr BodySize any_size{document_size_ceiling, false};
 
 // Short limits keep the slow cases quick; the server waits well past them.
 HttpClientSettings quick_settings() {
@@ -65,6 +75,10 @@ TEST_F(Fetch, FaultTable) {
       {"/_redirect/10", "ok"},
       {"/_redirect/11", "error following redirect for url ({url}) | too many redirects"},
       {"/_slowhead/7000", "error sending request for url ({url}) | operation timed out"},
+      // The head limit covers the whole head, however slowly it trickles in,
+      // and every redirect on the way, however quick each hop is on its own.
+      {"/_tricklehead/1000", "error sending request for url ({url}) | operation timed out"},
+      {"/_slowhops/4/1000", "error sending request for url ({url}) | operation timed out"},
       {"/_slowbody/7000", "error decoding response body for url ({url}) | operation timed out"},
       {"/_truncate", "error decoding response body for url ({url})"},
       {"/_drop", "error sending request for url ({url})"},
@@ -73,7 +87,7 @@ TEST_F(Fetch, FaultTable) {
     std::string url = faulty(c.prefixes);
     std::string expected = c.expected;
     if (auto at = expected.find("{url}"); at != std::string::npos) expected.replace(at, 5, url);
-    std::string got = outcome(fetch_bytes(*client_, url), body_);
+    std::string got = outcome(fetch_bytes(*client_, url, any_size), body_);
     // The lower-level reason of a broken transfer is the system's own text.
     if (c.prefixes == "/_truncate" || c.prefixes == "/_drop") got = got.substr(0, got.find(" | "));
     EXPECT_EQ(got, expected) << c.prefixes;
@@ -84,7 +98,7 @@ TEST_F(Fetch, FaultTable) {
 // over: decoded, and of the last response only.
 TEST_F(Fetch, DigestIsOfTheBodyHandedOver) {
   for (const char* prefixes : {"", "/_gzip", "/_redirect/3", "/_status/500"}) {
-    Result<FetchedBytes> fetched = fetch_bytes_hashed(*client_, faulty(prefixes));
+    Result<FetchedBytes> fetched = fetch_bytes_hashed(*client_, faulty(prefixes), any_size);
     ASSERT_TRUE(fetched) << prefixes << ": " << fetched.error().message();
     ASSERT_TRUE(fetched->sha1) << prefixes;
     EXPECT_EQ(*fetched->sha1, *sha1_digest(fetched->bytes)) << prefixes;
@@ -92,8 +106,54 @@ TEST_F(Fetch, DigestIsOfTheBodyHandedOver) {
   }
 }
 
+// The process's peak resident memory so far.
+std::uint64_t peak_memory() {
+#ifdef _WIN32
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters.PeakWorkingSetSize;
+#else
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+#endif
+}
+
+// No body takes more than its limit, however it is sent: a gzip body that
+// decodes to 4 GB, a body that never ends, a length announced too large.
+TEST_F(Fetch, BodiesStopAtTheirLimit) {
+  const std::string too_large = "error decoding response body for url ({url}) | the body is larger than expected";
+  const BodySize one_mb{1 << 20, false};
+  struct Case {
+    std::string url;
+    BodySize size;
+  };
+  const Case cases[] = {
+      {world_->base() + "/_gzipbomb/4096", one_mb},
+      {world_->base() + "/_endless", one_mb},
+      {url_, BodySize{body_.size() - 1, true}},
+  };
+  for (const Case& c : cases) {
+    std::string expected = too_large;
+    expected.replace(expected.find("{url}"), 5, c.url);
+    std::string got = outcome(fetch_bytes(*client_, c.url, c.size), "");
+#ifdef _WIN32
+    // A system that does not decode gzip cannot use such a body at all.
+    if (c.url.find("_gzipbomb") != std::string::npos &&
+        got.find("the body's content encoding cannot be decoded") != std::string::npos) {
+      continue;
+    }
+#endif
+    EXPECT_EQ(got, expected);
+  }
+  // A body that just fits passes.
+  EXPECT_EQ(outcome(fetch_bytes(*client_, url_, BodySize{body_.size(), true}), body_), "ok");
+  EXPECT_LT(peak_memory(), 512ull << 20);
+}
+
 TEST_F(Fetch, SendsTheUserAgentAndAcceptsAnything) {
-  Result<std::string> headers = fetch_text(*client_, world_->base() + "/_headers/x");
+  Result<std::string> headers = fetch_text(*client_, world_->base() + "/_headers/x", any_size);
   ASSERT_TRUE(headers) << headers.error().message();
   EXPECT_NE(headers->find("user-agent: " + compiled_client_settings().user_agent + "\n"), std::string::npos) << *headers;
   EXPECT_NE(headers->find("accept: */*\n"), std::string::npos) << *headers;
@@ -104,29 +164,29 @@ TEST_F(Fetch, SendsTheUserAgentAndAcceptsAnything) {
 }
 
 TEST_F(Fetch, StatusIsNotExamined) {
-  Result<std::string> page = fetch_bytes(*client_, faulty("/_status/500"));
+  Result<std::string> page = fetch_bytes(*client_, faulty("/_status/500"), any_size);
   ASSERT_TRUE(page) << page.error().message();
   EXPECT_NE(page->find("<h1>Error 500</h1>"), std::string::npos);
 }
 
 TEST_F(Fetch, UnusableAddressesFailBeforeSending) {
-  EXPECT_EQ(outcome(fetch_bytes(*client_, "ftp://127.0.0.1/x"), ""),
+  EXPECT_EQ(outcome(fetch_bytes(*client_, "ftp://127.0.0.1/x", any_size), ""),
             "builder error for url (ftp://127.0.0.1/x) | URL scheme is not allowed");
   // A redirect to such an address cannot be formed either. WinHTTP only
   // says that it did not follow.
   std::string redirected = faulty("/_redirectto/ftp");
   std::string target = "ftp://" + world_->base().substr(7) + "/files/fetch/body.txt";
 #ifdef _WIN32
-  EXPECT_EQ(outcome(fetch_bytes(*client_, redirected), ""),
+  EXPECT_EQ(outcome(fetch_bytes(*client_, redirected, any_size), ""),
             "error following redirect for url (" + redirected + ") | too many redirects");
 #else
-  EXPECT_EQ(outcome(fetch_bytes(*client_, redirected), ""),
+  EXPECT_EQ(outcome(fetch_bytes(*client_, redirected, any_size), ""),
             "builder error for url (" + target + ") | URL scheme is not allowed");
 #endif
-  Result<std::string> relative = fetch_bytes(*client_, "no address");
+  Result<std::string> relative = fetch_bytes(*client_, "no address", any_size);
   ASSERT_FALSE(relative);
   EXPECT_EQ(relative.error().message(), "builder error");
-  Result<std::string> refused = fetch_bytes(*client_, "http://127.0.0.1:1/x");
+  Result<std::string> refused = fetch_bytes(*client_, "http://127.0.0.1:1/x", any_size);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message(), "error sending request for url (http://127.0.0.1:1/x)");
 }
@@ -144,7 +204,7 @@ TEST_F(Fetch, TextIsDecodedByItsCharset) {
   // Served as application/octet-stream: no charset, so UTF-8, and a
   // byte-order mark is dropped.
   std::string url = world_->put("fetch/bom.txt", "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F \xFF end");
-  Result<std::string> text = fetch_text(*client_, url);
+  Result<std::string> text = fetch_text(*client_, url, any_size);
   ASSERT_TRUE(text) << text.error().message();
   EXPECT_EQ(*text, "gr\xC3\xBC\xC3\x9F \xEF\xBF\xBD end");
 }
@@ -166,11 +226,11 @@ TEST_F(Fetch, ProxyFromTheEnvironment) {
     set_env(name, world_->base());
     auto client = build_client(quick_settings());
     ASSERT_TRUE(client);
-    std::string got = outcome(fetch_bytes(**client, unreachable), body_);
+    std::string got = outcome(fetch_bytes(**client, unreachable, any_size), body_);
     set_env("NO_PROXY", "velmora-test.invalid");
     auto bypassing = build_client(quick_settings());
     ASSERT_TRUE(bypassing);
-    Result<std::string> direct = fetch_bytes(**bypassing, unreachable);
+    Result<std::string> direct = fetch_bytes(**bypassing, unreachable, any_size);
     set_env("NO_PROXY", "");
     set_env(name, "");
     EXPECT_EQ(got, "ok") << name;

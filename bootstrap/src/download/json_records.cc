@@ -24,7 +24,7 @@ bool read_record(json::Reader& reader, std::string_view expected, std::initializ
   }
   if (reader.failed()) return false;
   for (std::size_t i = 0; i < fields.size() && i < most_fields; ++i) {
-    if (!seen[i]) {
+    if (!seen[i] && !fields.begin()[i].optional) {
       reader.fail("missing field `" + std::string(fields.begin()[i].name) + "`");
       return reader.close_failed('}');
     }
@@ -35,7 +35,8 @@ bool read_record(json::Reader& reader, std::string_view expected, std::initializ
 bool read_file_download_info(json::Reader& reader, FileDownloadInfo& out) {
   return read_record(reader, "struct FileDownloadInfo",
                      {{"url", [&](json::Reader& r) { return r.read_string(out.url); }},
-                      {"sha1", [&](json::Reader& r) { return r.read_string(out.sha1); }}});
+                      {"sha1", [&](json::Reader& r) { return r.read_string(out.sha1); }},
+                      {"size", [&](json::Reader& r) { return r.read_size(out.size); }, true}});
 }
 
 }  // namespace velmora

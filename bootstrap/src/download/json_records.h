@@ -17,6 +17,8 @@ namespace velmora {
 struct RecordField {
   std::string_view name;
   std::function<bool(json::Reader&)> read;
+  // A member that may be missing.
+  bool optional = false;
 };
 
 // Reads an object as a record (`expected` names it in type errors): every

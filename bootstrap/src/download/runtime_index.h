@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "core/error.h"
+#include "base/error.h"
 
 namespace velmora {
 
@@ -14,6 +16,9 @@ namespace velmora {
 struct FileDownloadInfo {
   std::string url;
   std::string sha1;
+  // The resource's size in bytes where the document gives it ("size"); the
+  // download refuses a longer body.
+  std::optional<std::uint64_t> size;
 };
 
 // One runtime build on offer.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/utf8.h"
+#include "base/utf8.h"
 #include "download/charset_labels.h"
 #include "os/system_charset.h"
 

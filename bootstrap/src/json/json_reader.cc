@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/utf8.h"
+#include "base/utf8.h"
 
 namespace velmora::json {
 namespace {
@@ -254,6 +254,19 @@ bool Reader::describe_next(std::string& description) {
     case Kind::invalid: return failed_ ? false : fail_peek("expected value");
   }
   return false;
+}
+
+bool Reader::read_size(std::optional<std::uint64_t>& out) {
+  out.reset();
+  bool number = peek() == Kind::number;
+  std::size_t start = index_;
+  if (!skip_value()) return false;
+  if (!number) return true;
+  std::string_view literal = text_.substr(start, index_ - start);
+  std::uint64_t value = 0;
+  auto [end, ec] = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+  if (ec == std::errc() && end == literal.data() + literal.size()) out = value;
+  return true;
 }
 
 bool Reader::skip_value() {

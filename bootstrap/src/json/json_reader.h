@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "core/error.h"
+#include "base/error.h"
 
 namespace velmora::json {
 
@@ -57,6 +59,9 @@ class Reader {
   // expected <expected>".
   bool read_string(std::string& out, std::string_view expected = "a string");
   bool read_bool(bool& out, std::string_view expected = "a boolean");
+  // Leniently: a non-negative integer gives its value, any other value is
+  // passed over and gives none.
+  bool read_size(std::optional<std::uint64_t>& out);
 
   // Reads past one value of any kind, checking its syntax only: how large a
   // number is, whether a string is valid Unicode, does not matter for a

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "core/error.h"
+#include "base/error.h"
 #include "os/sha1.h"
 
 namespace velmora {
@@ -20,6 +21,14 @@ struct HttpClientSettings {
   // Reading one body whole, from the start of the read.
   std::chrono::milliseconds body_timeout{30000};
   int max_redirects = 10;
+};
+
+// How large a body may be. A body that grows past `limit` (counted after
+// content decoding) fails with the decoding error; when the size was
+// declared by a document, room for it is made before the first byte.
+struct BodySize {
+  std::uint64_t limit = 0;
+  bool declared = false;
 };
 
 // A response as the download needs it. The status code is kept for
@@ -44,7 +53,9 @@ struct HttpResponse {
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
-  virtual Result<HttpResponse> get(std::string_view url) = 0;
+  // `reuse` lends its memory to the body (its contents are dropped), so a
+  // run of large files does not map fresh pages for each of them.
+  virtual Result<HttpResponse> get(std::string_view url, BodySize size, std::string reuse = {}) = 0;
 };
 
 // libcurl on POSIX (http_client_posix.cc), WinHTTP on Windows (http_client_win32.cc).
@@ -59,11 +70,26 @@ inline constexpr std::string_view decoding = "error decoding response body";
 inline constexpr std::string_view timed_out = "operation timed out";
 inline constexpr std::string_view scheme = "URL scheme is not allowed";
 inline constexpr std::string_view too_many_redirects = "too many redirects";
+inline constexpr std::string_view too_large = "the body is larger than expected";
 
 inline Error with_url(std::string_view kind, std::string_view url, Error cause) {
   return Error(std::string(kind) + " for url (" + std::string(url) + ")", std::move(cause));
 }
 }  // namespace http_errors
+
+// What the body a system hands over is, given whether the system decodes
+// gzip and deflate itself and the response's headers as the system leaves
+// them: some systems drop "content-encoding" once they decoded, others keep
+// it, and "content-length" then counts the encoded bytes either way.
+struct BodyFraming {
+  // The body must have exactly this many bytes (a shorter one means the
+  // connection closed early).
+  std::optional<std::uint64_t> exact_length;
+  // Still in a content encoding nobody decoded: unusable.
+  bool undecodable = false;
+};
+BodyFraming body_framing(bool system_decodes, std::string_view content_encoding,
+                         std::optional<std::uint64_t> content_length);
 
 // True when the text may stand in a header value: no control characters
 // other than horizontal tab.

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <new>
+#include <system_error>
 
+#include "os/body_hasher.h"
 #include "os/curl_library_posix.h"
 #include "os/http_client.h"
 
@@ -34,22 +36,25 @@ std::string_view header_value(std::string_view line, std::size_t name_length) {
 // Everything one request learns while libcurl runs it.
 struct Transfer {
   const HttpClientSettings* settings = nullptr;
+  BodyHasher* hasher = nullptr;
+  BodySize size;
   Clock::time_point started;
   Clock::time_point body_started;
   bool head_done = false;
   bool timed_out = false;
   bool out_of_memory = false;
+  bool too_large = false;
   long status = 0;
   bool has_location = false;
   std::string location;
   bool encoded = false;
   long long content_length = -1;
   HttpResponse response;
-  Sha1 body_sha1;
 
   // One header line; an empty line ends a head. Heads of redirects that
   // libcurl follows and interim 1xx heads are not the response's head.
-  void header_line(std::string_view line) {
+  // False stops the transfer.
+  bool header_line(std::string_view line) {
     if (line.rfind("HTTP/", 0) == 0) {
       auto space = line.find(' ');
       status = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
@@ -70,21 +75,55 @@ struct Transfer {
       bool interim = status >= 100 && status < 200;
       bool redirect = has_location && (status == 301 || status == 302 || status == 303 || status == 307 ||
                                        status == 308);
-      if (interim || redirect) return;
+      if (interim || redirect) return true;
       head_done = true;
       body_started = Clock::now();
       response.status = status;
-      // Only the last response's body counts, not what redirects carried.
-      response.body.clear();
-      body_sha1 = Sha1();
-      // Room for the whole body at once keeps the peak memory at one copy.
-      if (!encoded && content_length > 0 && content_length < (1LL << 32)) {
-        try {
-          response.body.reserve(static_cast<std::size_t>(content_length));
-        } catch (const std::bad_alloc&) {
-        }
+      // A body announced larger than allowed is refused before it is read.
+      if (!encoded && content_length > 0 && static_cast<std::uint64_t>(content_length) > size.limit) {
+        too_large = true;
+        return false;
       }
+      // Only the last response's body counts, not what redirects carried.
+      // Room for the whole body at once keeps the peak memory at one copy.
+      std::uint64_t room = size.declared ? size.limit : 0;
+      if (!encoded && content_length > 0) room = static_cast<std::uint64_t>(content_length);
+      hasher->restart(response.body, [&] {
+        response.body.clear();
+        if (room > response.body.capacity()) {
+          try {
+            response.body.reserve(static_cast<std::size_t>(room));
+          } catch (const std::bad_alloc&) {
+          }
+        }
+      });
     }
+    return true;
+  }
+
+  // Appends a piece of the decoded body. The limits are checked here, as the
+  // pieces arrive: one network read of a compressed body can decode to far
+  // more than the read itself.
+  bool append(std::string_view piece) {
+    if (over_time()) return false;
+    std::string& body = response.body;
+    if (piece.size() > size.limit - std::min<std::uint64_t>(body.size(), size.limit)) {
+      too_large = true;
+      return false;
+    }
+    try {
+      if (body.size() + piece.size() > body.capacity()) {
+        std::size_t wanted = std::max(body.size() + piece.size(), body.capacity() * 2);
+        wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, size.limit));
+        hasher->relocating(body, [&] { body.reserve(wanted); });
+      }
+      body.append(piece);
+    } catch (const std::bad_alloc&) {
+      out_of_memory = true;
+      return false;
+    }
+    hasher->published(body.size());
+    return true;
   }
 
   bool over_time() {
@@ -96,21 +135,11 @@ struct Transfer {
 };
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
-  static_cast<Transfer*>(user)->header_line(std::string_view(data, size * count));
-  return size * count;
+  return static_cast<Transfer*>(user)->header_line(std::string_view(data, size * count)) ? size * count : 0;
 }
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
-  auto* transfer = static_cast<Transfer*>(user);
-  try {
-    transfer->response.body.append(data, size * count);
-  } catch (const std::bad_alloc&) {
-    transfer->out_of_memory = true;
-    return 0;
-  }
-  // Hashed while the piece is fresh in the cache and the next is on its way.
-  transfer->body_sha1.update(std::string_view(data, size * count));
-  return size * count;
+  return static_cast<Transfer*>(user)->append(std::string_view(data, size * count)) ? size * count : 0;
 }
 
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -126,7 +155,7 @@ class CurlClient final : public HttpClient {
     curl_.slist_free_all(headers_);
   }
 
-  Result<HttpResponse> get(std::string_view url) override {
+  Result<HttpResponse> get(std::string_view url, BodySize size, std::string reuse) override {
     std::string target(url);
     Result<std::string> scheme = check_url(curl_, target);
     if (!scheme) return scheme.error();
@@ -134,6 +163,9 @@ class CurlClient final : public HttpClient {
 
     Transfer transfer;
     transfer.settings = &settings_;
+    transfer.hasher = &hasher_;
+    transfer.size = size;
+    transfer.response.body = std::move(reuse);
     transfer.started = Clock::now();
     char error_text[CURL_ERROR_SIZE] = "";
     curl_.easy_setopt(handle_, CURLOPT_URL, target.c_str());
@@ -143,8 +175,10 @@ class CurlClient final : public HttpClient {
     curl_.easy_setopt(handle_, CURLOPT_XFERINFODATA, &transfer);
     CURLcode code = curl_.easy_perform(handle_);
     curl_.easy_setopt(handle_, CURLOPT_ERRORBUFFER, nullptr);
+    // The worker is done with the body before it is handed over or dropped.
+    Result<Sha1Digest> digest = hasher_.finish();
     if (code == CURLE_OK) {
-      if (Result<Sha1Digest> digest = transfer.body_sha1.finish()) transfer.response.body_sha1 = *digest;
+      if (digest) transfer.response.body_sha1 = *digest;
       return std::move(transfer.response);
     }
 
@@ -152,6 +186,9 @@ class CurlClient final : public HttpClient {
     if (transfer.timed_out || code == CURLE_OPERATION_TIMEDOUT) {
       return errors::with_url(transfer.head_done ? errors::decoding : errors::sending, target,
                               Error(std::string(errors::timed_out)));
+    }
+    if (transfer.too_large) {
+      return errors::with_url(errors::decoding, target, Error(std::string(errors::too_large)));
     }
     if (code == CURLE_TOO_MANY_REDIRECTS) {
       return errors::with_url(errors::redirect, target, Error(std::string(errors::too_many_redirects)));
@@ -211,6 +248,7 @@ class CurlClient final : public HttpClient {
   CURL* handle_;
   curl_slist* headers_;
   HttpClientSettings settings_;
+  BodyHasher hasher_;
 };
 
 bool curl_decodes_content(const CurlLibrary& curl) {
@@ -235,7 +273,14 @@ Result<std::unique_ptr<HttpClient>> make_http_client(const HttpClientSettings& s
     curl.easy_cleanup(handle);
     return Error("the HTTP client could not be set up");
   }
-  auto client = std::make_unique<CurlClient>(curl, handle, headers, settings);
+  std::unique_ptr<CurlClient> client;
+  try {
+    client = std::make_unique<CurlClient>(curl, handle, headers, settings);
+  } catch (const std::system_error& refused) {
+    curl.easy_cleanup(handle);
+    curl.slist_free_all(headers);
+    return Error("the HTTP client could not start its worker thread", Error(refused.what()));
+  }
 
   curl.easy_setopt(handle, CURLOPT_USERAGENT, settings.user_agent.c_str());
   curl.easy_setopt(handle, CURLOPT_HTTPHEADER, headers);

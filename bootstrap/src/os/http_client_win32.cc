@@ -8,10 +8,13 @@
 #include <memory>
 #include <cwctype>
 #include <new>
+#include <system_error>
 #include <utility>
 
+#include "os/body_hasher.h"
 #include "os/http_client.h"
 #include "os/text_win32.h"
+#include "os/watchdog.h"
 
 namespace velmora {
 namespace {
@@ -114,10 +117,10 @@ Result<Internet> open_configured_session(const std::wstring& user_agent, DWORD a
 
 class WinHttpClient final : public HttpClient {
  public:
-  WinHttpClient(Internet session, HttpClientSettings settings)
-      : system_session_(std::move(session)), settings_(std::move(settings)) {}
+  WinHttpClient(Internet session, bool system_decodes, HttpClientSettings settings)
+      : system_session_(std::move(session)), system_decodes_(system_decodes), settings_(std::move(settings)) {}
 
-  Result<HttpResponse> get(std::string_view url) override {
+  Result<HttpResponse> get(std::string_view url, BodySize size, std::string reuse) override {
     std::string target(url);
     std::wstring wide_url = to_wide(url);
     URL_COMPONENTS parts{};
@@ -162,30 +165,49 @@ class WinHttpClient final : public HttpClient {
     if (!request) return errors::with_url(errors::sending, target, winhttp_error(GetLastError()));
     configure(request.get());
 
-    if (!WinHttpSendRequest(request.get(), L"accept: */*", static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, 0,
-                            0) ||
-        !WinHttpReceiveResponse(request.get(), nullptr)) {
-      return head_failure(GetLastError(), target, started);
+    // WinHTTP restarts its receive time limit with every byte and every
+    // redirect, so a head sent slowly enough never runs out of it. The
+    // whole head, redirects included, is bounded here instead: at the
+    // deadline the request is closed, which ends the wait.
+    HINTERNET watched = request.get();
+    head_watchdog_.arm(started + settings_.head_timeout, [watched] { WinHttpCloseHandle(watched); });
+    bool sent = WinHttpSendRequest(request.get(), L"accept: */*", static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA,
+                                   0, 0, 0) &&
+                WinHttpReceiveResponse(request.get(), nullptr);
+    DWORD code = sent ? 0 : GetLastError();
+    if (head_watchdog_.disarm()) {
+      request.release();  // already closed
+      return errors::with_url(errors::sending, target, Error(std::string(errors::timed_out)));
     }
+    if (!sent) return head_failure(code, target, started);
 
     HttpResponse response;
+    response.body = std::move(reuse);
+    response.body.clear();
     DWORD status = 0;
-    DWORD size = sizeof status;
+    DWORD size_bytes = sizeof status;
     WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                        WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
+                        WINHTTP_HEADER_NAME_BY_INDEX, &status, &size_bytes, WINHTTP_NO_HEADER_INDEX);
     response.status = static_cast<long>(status);
     response.content_type = to_utf8_lossy(query_text(request.get(), WINHTTP_QUERY_CONTENT_TYPE));
-    bool encoded = !query_text(request.get(), WINHTTP_QUERY_CONTENT_ENCODING).empty();
-    long long announced = -1;
-    if (!encoded) {
-      std::wstring length = query_text(request.get(), WINHTTP_QUERY_CONTENT_LENGTH);
-      if (!length.empty()) announced = _wtoi64(length.c_str());
+    std::optional<std::uint64_t> length;
+    std::wstring length_text = query_text(request.get(), WINHTTP_QUERY_CONTENT_LENGTH);
+    if (!length_text.empty() && length_text.find_first_not_of(L"0123456789") == std::wstring::npos) {
+      length = _wcstoui64(length_text.c_str(), nullptr, 10);
     }
-    Sha1 body_sha1;
-    if (Status read = read_body(request.get(), target, announced, response.body, body_sha1); !read) {
-      return read.error();
+    BodyFraming framing = body_framing(
+        system_decodes_, to_utf8_lossy(query_text(request.get(), WINHTTP_QUERY_CONTENT_ENCODING)), length);
+    if (framing.undecodable) {
+      return errors::with_url(errors::decoding, target, Error("the body's content encoding cannot be decoded"));
     }
-    if (Result<Sha1Digest> digest = body_sha1.finish()) response.body_sha1 = *digest;
+    if (framing.exact_length && *framing.exact_length > size.limit) {
+      return errors::with_url(errors::decoding, target, Error(std::string(errors::too_large)));
+    }
+    Status read = read_body(request.get(), target, framing.exact_length, size, response.body);
+    // The worker is done with the body before it is handed over or dropped.
+    Result<Sha1Digest> digest = hasher_.finish();
+    if (!read) return read.error();
+    if (digest) response.body_sha1 = *digest;
     return response;
   }
 
@@ -248,15 +270,20 @@ class WinHttpClient final : public HttpClient {
     return errors::with_url(errors::sending, target, winhttp_error(code));
   }
 
-  // Reads the whole body within the body limit: before every wait the
-  // receive time limit is cut to what is left of it.
-  Status read_body(HINTERNET request, const std::string& target, long long announced, std::string& body,
-                   Sha1& body_sha1) {
+  // Reads the whole body within the body limit and its size limit: before
+  // every wait the receive time limit is cut to what is left of it, and
+  // every piece the system hands over (decoded, when it decodes) counts.
+  Status read_body(HINTERNET request, const std::string& target, std::optional<std::uint64_t> exact_length,
+                   BodySize size, std::string& body) {
     auto deadline = Clock::now() + settings_.body_timeout;
     auto timed_out = [&] { return errors::with_url(errors::decoding, target, Error(std::string(errors::timed_out))); };
+    auto too_large = [&] { return errors::with_url(errors::decoding, target, Error(std::string(errors::too_large))); };
     try {
       // Room for the whole body at once keeps the peak memory at one copy.
-      if (announced > 0 && announced < (1LL << 32)) body.reserve(static_cast<std::size_t>(announced));
+      std::uint64_t room = exact_length ? *exact_length : size.declared ? size.limit : 0;
+      hasher_.restart(body, [&] {
+        if (room > body.capacity()) body.reserve(static_cast<std::size_t>(room));
+      });
       for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return timed_out();
@@ -270,23 +297,30 @@ class WinHttpClient final : public HttpClient {
         }
         if (available == 0) break;
         std::size_t at = body.size();
+        if (available > size.limit - std::min<std::uint64_t>(at, size.limit)) return too_large();
+        if (at + available > body.capacity()) {
+          std::size_t wanted = std::max<std::size_t>(at + available, body.capacity() * 2);
+          wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, size.limit));
+          hasher_.relocating(body, [&] { body.reserve(wanted); });
+        }
         body.resize(at + available);
         DWORD read = 0;
         if (!WinHttpReadData(request, body.data() + at, available, &read)) {
+          body.resize(at);
           DWORD code = GetLastError();
           if (is_timeout(code) || Clock::now() >= deadline) return timed_out();
           return errors::with_url(errors::decoding, target, winhttp_error(code));
         }
         body.resize(at + read);
         if (read == 0) break;
-        // Hashed while the piece is fresh in the cache.
-        body_sha1.update(std::string_view(body).substr(at, read));
+        hasher_.published(body.size());
+        if (Clock::now() >= deadline) return timed_out();
       }
     } catch (const std::bad_alloc&) {
       return errors::with_url(errors::decoding, target, Error("out of memory"));
     }
     // A connection that closes early can look like the end of the body.
-    if (announced >= 0 && static_cast<long long>(body.size()) != announced) {
+    if (exact_length && body.size() != *exact_length) {
       return errors::with_url(errors::decoding, target,
                               Error("the connection closed before the whole body arrived"));
     }
@@ -294,7 +328,10 @@ class WinHttpClient final : public HttpClient {
   }
 
   Internet system_session_;
+  bool system_decodes_;
   HttpClientSettings settings_;
+  BodyHasher hasher_;
+  Watchdog head_watchdog_;
   Internet direct_session_;
   std::map<std::wstring, Internet> proxy_sessions_;
   // Declared after the sessions: closed before them.
@@ -304,8 +341,8 @@ class WinHttpClient final : public HttpClient {
   INTERNET_PORT connection_port_ = 0;
 };
 
-// Options every session gets.
-void configure_session(HINTERNET session) {
+// Options every session gets; true when the system decodes gzip and deflate.
+bool configure_session(HINTERNET session) {
   // Older systems leave TLS 1.2 off by default; newer ones ignore what they
   // do not know.
   DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
@@ -316,7 +353,7 @@ void configure_session(HINTERNET session) {
   // WinHTTP announces gzip and deflate itself once it decodes them; systems
   // without decoding announce nothing.
   DWORD decompression = WINHTTP_DECOMPRESSION_FLAG_ALL;
-  WinHttpSetOption(session, WINHTTP_OPTION_DECOMPRESSION, &decompression, sizeof decompression);
+  return WinHttpSetOption(session, WINHTTP_OPTION_DECOMPRESSION, &decompression, sizeof decompression) != FALSE;
 }
 
 Result<Internet> open_configured_session(const std::wstring& user_agent, DWORD access, const std::wstring& proxy) {
@@ -330,7 +367,7 @@ Result<Internet> open_configured_session(const std::wstring& user_agent, DWORD a
 
 // A session with the user's proxy settings: the system's automatic proxy
 // where Windows offers it (8.1 and later), else the user's Internet settings.
-Result<Internet> open_system_session(const std::wstring& user_agent) {
+Result<Internet> open_system_session(const std::wstring& user_agent, bool& system_decodes) {
   Internet session(WinHttpOpen(user_agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
                                WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) {
@@ -345,7 +382,7 @@ Result<Internet> open_system_session(const std::wstring& user_agent) {
     }
   }
   if (!session) return winhttp_error(GetLastError());
-  configure_session(session.get());
+  system_decodes = configure_session(session.get());
   return session;
 }
 
@@ -353,9 +390,14 @@ Result<Internet> open_system_session(const std::wstring& user_agent) {
 
 Result<std::unique_ptr<HttpClient>> make_http_client(const HttpClientSettings& settings) {
   if (!is_valid_header_value(settings.user_agent)) return Error(std::string(errors::builder));
-  Result<Internet> session = open_system_session(to_wide(settings.user_agent));
+  bool system_decodes = false;
+  Result<Internet> session = open_system_session(to_wide(settings.user_agent), system_decodes);
   if (!session) return session.error();
-  return std::unique_ptr<HttpClient>(new WinHttpClient(std::move(*session), settings));
+  try {
+    return std::unique_ptr<HttpClient>(new WinHttpClient(std::move(*session), system_decodes, settings));
+  } catch (const std::system_error& refused) {
+    return Error("the HTTP client could not start its worker thread", Error(refused.what()));
+  }
 }
 
 }  // namespace velmora

@@ -1,8 +1,358 @@
 package brenvo.app;
 
-/** Entry of the installer archive. */
-public final class App {
-    public static void main(String[] args) {
-        System.err.println("Velmora installer: the application is not built yet");
+import brenvo.installer.AppFramework;
+import brenvo.installer.Launcher;
+import brenvo.meta.AgentMeta;
+import brenvo.meta.FabricMeta;
+import brenvo.meta.PrismMeta;
+import brenvo.meta.UpdateMeta;
+import brenvo.model.AgentConfig;
+import brenvo.util.Lang;
+import brenvo.util.Verifier;
+import mjson.Json;
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
+
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.UncheckedIOException;
+import java.nio.charset.StandardCharsets;
+import java.util.Collection;
+import java.util.List;
+import java.util.Optional;
+import java.util.concurrent.Callable;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.CompletionException;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.Future;
+import java.util.concurrent.TimeUnit;
+import java.util.concurrent.TimeoutException;
+
+/**
+ * The installer application: reads the command line, owns the executor and the
+ * metadata services for the life of the process, opens the window of its mode, and
+ * is the framework the launcher handlers work through.
+ */
+public final class App implements AppFramework {
+    private static final Logger LOGGER = LoggerFactory.getLogger("Velmora Installer");
+    private static final String DEFAULT_AGENT_CONFIG_RESOURCE = "/default_agent_config.json";
+
+    /** The preset configuration the archive carries; the application cannot start without it. */
+    public static final AgentConfig DEFAULT_AGENT_CONFIG = readDefaultAgentConfig();
+
+    /** The one instance, published at the end of its construction. */
+    public static volatile App APP;
+
+    private final AppEnvironment environment;
+    private final ExecutorService executor;
+    private final FabricMeta fabricMeta;
+    private final AgentMeta agentMeta;
+    private final UpdateMeta updateMeta;
+
+    public final List<Launcher> launcherInstalls;
+    /** Written by the selection dialog on the event thread, read by the worker that installs. */
+    public volatile Launcher selectedLauncher;
+    /** Replaced whole by the configuration refresh and by the settings dialog; the value is immutable. */
+    public volatile AgentConfig presetAgentConfig;
+    public final boolean updateMode;
+    private volatile CompletableFuture<AgentConfig> updatedAgentConfigFuture;
+
+    public App(Optional<List<Launcher>> launchers, Optional<AgentConfig> agentConfig, boolean updateMode,
+               AppEnvironment environment) {
+        this.environment = environment;
+        this.launcherInstalls = List.copyOf(launchers.orElseGet(environment.discovery()));
+        this.presetAgentConfig = agentConfig.orElseGet(() -> environment.services().applyTo(DEFAULT_AGENT_CONFIG));
+        this.executor = Executors.newVirtualThreadPerTaskExecutor();
+        this.fabricMeta = new FabricMeta(environment.services(), executor);
+        this.agentMeta = new AgentMeta();
+        this.updateMeta = new UpdateMeta(presetAgentConfig.subchannelInfo().updateUriPrefix(),
+                environment.services(), executor);
+        this.updateMode = updateMode;
+        APP = this;
+    }
+
+    public static void main(String[] args) throws InterruptedException {
+        LOGGER.info("Velmora Installer starting");
+        InstallerGui.prepare();
+        App app;
+        try {
+            CommandLine commandLine = CommandLine.read(args, LOGGER);
+            app = new App(commandLine.launchers(), commandLine.agentConfig(), commandLine.update(),
+                    AppEnvironment.real());
+            app.start();
+        } catch (RuntimeException e) {
+            // The windowing toolkit's threads would keep the process alive after a thrown failure.
+            LOGGER.error("Start-up failed", e);
+            System.exit(1);
+            return;
+        }
+        // Nothing shuts the executor down: the process ends through the exits of its windows and results.
+        app.executor.awaitTermination(Long.MAX_VALUE, TimeUnit.DAYS);
+    }
+
+    /**
+     * Desktop set-up, then the window of the mode.
+     *
+     * @throws IllegalStateException "No launchers found!" after the dialog that says so
+     */
+    public void start() {
+        InstallerGui.start();
+        if (launcherInstalls.isEmpty()) {
+            InstallerGui.error(Lang.get("error.nolaunchers.title"), Lang.get("error.nolaunchers.message"));
+            throw new IllegalStateException("No launchers found!");
+        }
+        if (updateMode) {
+            if (!selectLauncher()) {
+                return;
+            }
+            LOGGER.info("Selected launcher {}, going to open updater form", selectedLauncher);
+            InstallerGui.openUpdaterForm();
+        } else {
+            LOGGER.info("Updating preset agent config to use latest subchannel...");
+            updatedAgentConfigFuture = refreshPresetAgentConfig();
+            if (!selectLauncher()) {
+                return;
+            }
+            LOGGER.info("Selected launcher {}, going to open installer form", selectedLauncher);
+            InstallerGui.openInstallerForm();
+        }
+    }
+
+    /** Chooses the launcher: the only one, or the user's choice; false when the process is to end. */
+    private boolean selectLauncher() {
+        if (launcherInstalls.size() == 1) {
+            LOGGER.info("Automatically selecting install {}", launcherInstalls.get(0));
+            selectedLauncher = launcherInstalls.get(0);
+        }
+        if (selectedLauncher == null) {
+            LOGGER.info("Asking user for launcher selection");
+            InstallerGui.openLauncherSelection();
+        }
+        if (selectedLauncher == null) {
+            LOGGER.info("User selected no launcher, closing");
+            exit(0);
+            return false;
+        }
+        return true;
+    }
+
+    /**
+     * Moves the preset configuration to the latest subchannel. The names and working
+     * directory are read when the answer arrives, so a name set in the settings dialog
+     * meanwhile survives.
+     */
+    private CompletableFuture<AgentConfig> refreshPresetAgentConfig() {
+        return updateMeta.getLatestSubchannel().thenComposeAsync(latest -> {
+            Optional<Verifier> verifier = Verifier.create(presetAgentConfig.subchannelInfo().publicKey());
+            LOGGER.info("Latest subchannel is {}, getting info for it...", latest);
+            return updateMeta.getSubchannelInfo(latest, verifier).thenApplyAsync(info -> {
+                AgentConfig current = presetAgentConfig;
+                presetAgentConfig = new AgentConfig(current.installName(), current.installDisplayName(), latest,
+                        info, current.workingDir());
+                LOGGER.info("Updated preset agent config.");
+                return presetAgentConfig;
+            }, executor);
+        }, executor);
+    }
+
+    /** The Install button, on the event thread: waits there for the configuration refresh, then installs. */
+    public void install() {
+        InstallerGui.startInstalling();
+        CompletableFuture<AgentConfig> refresh = updatedAgentConfigFuture;
+        if (refresh != null) {
+            LOGGER.info("Waiting for preset agent config update to complete before installing...");
+            try {
+                refresh.join();
+            } catch (CompletionException | java.util.concurrent.CancellationException e) {
+                // Without a configuration there is nothing to install: say why, as for any failed installation.
+                handleCompletion(CompletableFuture.failedFuture(Failures.unwrap(e)), "error.installing.title",
+                        "error.installing.message", InstallerGui::doneInstall);
+                return;
+            }
+            LOGGER.info("Preset agent config update complete, let's install!");
+        }
+        handleCompletion(runHandler(), "error.installing.title", "error.installing.message",
+                InstallerGui::doneInstall);
+    }
+
+    /** The Update button, on the event thread. */
+    public void update() {
+        InstallerGui.startInstalling();
+        handleCompletion(runHandler(), "error.updating.title", "error.updating.message", InstallerGui::doneUpdate);
+    }
+
+    private CompletableFuture<Void> runHandler() {
+        Launcher launcher = selectedLauncher;
+        try {
+            return environment.handlers().apply(launcher.launcherType())
+                    .install(presetAgentConfig, launcher.path(), this);
+        } catch (RuntimeException e) {
+            return CompletableFuture.failedFuture(e);
+        }
+    }
+
+    /**
+     * One rule for both buttons, run on a worker thread when the result completes:
+     * cancelled ends with 2 and no box; failed shows the error box, then 1; done shows
+     * the done box, then 0.
+     */
+    private void handleCompletion(CompletableFuture<Void> result, String titleKey, String messageKey,
+                                  Runnable doneAction) {
+        result.whenCompleteAsync((ignored, failure) -> {
+            if (failure != null && Failures.isCancellation(failure)) {
+                LOGGER.info("Install cancelled by user", failure);
+                exit(2);
+            } else if (failure != null) {
+                LOGGER.error("Error in install", failure);
+                InstallerGui.error(Lang.get(titleKey), Lang.get(messageKey) + Failures.describe(failure));
+                exit(1);
+            } else {
+                LOGGER.info("Install done");
+                doneAction.run();
+                exit(0);
+            }
+        }, executor);
+    }
+
+    /** Ends the process (or, in tests, records the status). */
+    public void exit(int status) {
+        environment.exit().exit(status);
+    }
+
+    // --- AppFramework: what the engine works through ---
+
+    @Override
+    public FabricMeta fabricMeta() {
+        return fabricMeta;
+    }
+
+    @Override
+    public AgentMeta agentMeta() {
+        return agentMeta;
+    }
+
+    @Override
+    public UpdateMeta updateMeta() {
+        return updateMeta;
+    }
+
+    @Override
+    public PrismMeta makePrismMeta(Optional<String> override) {
+        return new PrismMeta(override, environment.services(), executor);
+    }
+
+    /** True at once when the launcher is closed; otherwise the user's answer to the OK/Cancel question. */
+    @Override
+    public boolean checkLauncherIsntRunning() {
+        if (!environment.launcherOpen().getAsBoolean()) {
+            return true;
+        }
+        LOGGER.warn("Launcher is open, going to ask user if they want to proceed");
+        return InstallerGui.askOkCancel(Lang.get("dialog.launcheropen.message"),
+                Lang.get("dialog.launcheropen.title"));
+    }
+
+    @Override
+    public Task start(String titleKey) {
+        return new TaskImpl(titleKey)
+                .setOnUpdate(InstallerGui::setProgressBar)
+                .setOnClose(InstallerGui::clearProgress)
+                .setMessageSetter(InstallerGui::setProgressMessage);
+    }
+
+    /** Logs title and message joined without a separator; shows nothing. */
+    @Override
+    public void error(String title, String message, Throwable cause) {
+        String text = (title == null ? "" : title) + (message == null ? "" : message);
+        if (cause == null) {
+            LOGGER.error(text);
+        } else {
+            LOGGER.error(text, cause);
+        }
+    }
+
+    @Override
+    public void execute(Runnable command) {
+        executor.execute(command);
+    }
+
+    @Override
+    public <T> Future<T> submit(Callable<T> task) {
+        return executor.submit(task);
+    }
+
+    @Override
+    public <T> Future<T> submit(Runnable task, T result) {
+        return executor.submit(task, result);
+    }
+
+    @Override
+    public Future<?> submit(Runnable task) {
+        return executor.submit(task);
+    }
+
+    @Override
+    public <T> List<Future<T>> invokeAll(Collection<? extends Callable<T>> tasks) throws InterruptedException {
+        return executor.invokeAll(tasks);
+    }
+
+    @Override
+    public <T> List<Future<T>> invokeAll(Collection<? extends Callable<T>> tasks, long timeout, TimeUnit unit)
+            throws InterruptedException {
+        return executor.invokeAll(tasks, timeout, unit);
+    }
+
+    @Override
+    public <T> T invokeAny(Collection<? extends Callable<T>> tasks) throws InterruptedException, ExecutionException {
+        return executor.invokeAny(tasks);
+    }
+
+    @Override
+    public <T> T invokeAny(Collection<? extends Callable<T>> tasks, long timeout, TimeUnit unit)
+            throws InterruptedException, ExecutionException, TimeoutException {
+        return executor.invokeAny(tasks, timeout, unit);
+    }
+
+    @Override
+    public void shutdown() {
+        executor.shutdown();
+    }
+
+    @Override
+    public List<Runnable> shutdownNow() {
+        return executor.shutdownNow();
+    }
+
+    @Override
+    public boolean isShutdown() {
+        return executor.isShutdown();
+    }
+
+    @Override
+    public boolean isTerminated() {
+        return executor.isTerminated();
+    }
+
+    @Override
+    public boolean awaitTermination(long timeout, TimeUnit unit) throws InterruptedException {
+        return executor.awaitTermination(timeout, unit);
+    }
+
+    @Override
+    public void close() {
+        executor.close();
+    }
+
+    private static AgentConfig readDefaultAgentConfig() {
+        try (InputStream in = App.class.getResourceAsStream(DEFAULT_AGENT_CONFIG_RESOURCE)) {
+            if (in == null) {
+                throw new IllegalStateException("Missing resource " + DEFAULT_AGENT_CONFIG_RESOURCE);
+            }
+            return AgentConfig.parseJson(Json.read(new String(in.readAllBytes(), StandardCharsets.UTF_8)));
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
     }
 }

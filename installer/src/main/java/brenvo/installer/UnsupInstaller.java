@@ -1,13 +1,12 @@
 package brenvo.installer;
 
 import brenvo.meta.AgentMeta;
+import brenvo.util.AtomicFiles;
 import net.fabricmc.installer.launcher.NativesHelper;
 
 import java.io.IOException;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
@@ -64,19 +63,9 @@ public final class UnsupInstaller {
         try {
             Files.createDirectories(jarDir);
             Files.createDirectories(configDir);
-            Files.copy(agentMeta.downloadUnsup().join(), jarDir.resolve("unsup.jar"),
-                    StandardCopyOption.REPLACE_EXISTING);
-            Files.copy(agentMeta.downloadUnsupLicense().join(), configDir.resolve("unsup_license.txt"),
-                    StandardCopyOption.REPLACE_EXISTING);
-            String ini = addFlavors(unsupConfig, makeDefaultFlavors(osId));
-            Path target = configDir.resolve("unsup.ini");
-            Path temp = Files.createTempFile(configDir, "unsup.ini", ".tmp");
-            try {
-                Files.writeString(temp, ini, StandardCharsets.UTF_8);
-                Files.move(temp, target, StandardCopyOption.REPLACE_EXISTING, StandardCopyOption.ATOMIC_MOVE);
-            } finally {
-                Files.deleteIfExists(temp);
-            }
+            AtomicFiles.copy(agentMeta.downloadUnsup().join(), jarDir.resolve("unsup.jar"));
+            AtomicFiles.copy(agentMeta.downloadUnsupLicense().join(), configDir.resolve("unsup_license.txt"));
+            AtomicFiles.writeString(configDir.resolve("unsup.ini"), addFlavors(unsupConfig, makeDefaultFlavors(osId)));
         } catch (IOException | RuntimeException e) {
             Throwable cause = e instanceof CompletionException && e.getCause() != null ? e.getCause() : e;
             throw new IOException("Failed to save unsup agent", cause);

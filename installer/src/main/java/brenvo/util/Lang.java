@@ -18,6 +18,19 @@ public final class Lang {
         return String.format(Table.TEXTS.getProperty(key, key), args);
     }
 
+    /**
+     * The stored text for {@code key}, unformatted, as a window layout binds it.
+     *
+     * @throws java.util.MissingResourceException when the table lacks the key
+     */
+    public static String require(String key) {
+        String text = Table.TEXTS.getProperty(key);
+        if (text == null) {
+            throw new java.util.MissingResourceException("Missing text " + key, RESOURCE, key);
+        }
+        return text;
+    }
+
     public static boolean has(String key) {
         return Table.TEXTS.containsKey(key);
     }

@@ -18,12 +18,18 @@ import java.util.zip.GZIPOutputStream;
  *   /_redirect/N/rest       N redirects (302) before the real answer
  *   /_redirectto/SCHEME/rest  one redirect (302) to SCHEME://<this host>/rest
  *   /_slowhead/MS/rest      wait MS milliseconds before the status line
+ *   /_tricklehead/MS/rest   send the head one byte every MS milliseconds (through a
+ *                           listener of its own, reached by one quick redirect)
+ *   /_slowhops/N/MS/rest    N redirects (302), each waiting MS before its head
  *   /_slowbody/MS/rest      send the head and half the body, wait MS, send the rest
  *   /_truncate/rest         announce the whole length, send half, close
  *   /_drop/rest             close the connection without an answer
  *   /_corrupt/rest          flip the bits of the body's first byte
  *   /_gzip/rest             gzip the body when the client accepts it
  *   /_deflate/rest          zlib-deflate the body when the client accepts it
+ *   /_gzipbomb/MB           a gzip body that decodes to MB megabytes of zeros, sent
+ *                           encoded whether or not the client asked for it
+ *   /_endless               a chunked body that never ends, at full speed
  *   /_headers/rest          answer with the request's headers instead, one
  *                           "name: value" line each, names in lower case, sorted
  * </pre>
@@ -46,7 +52,8 @@ final class Faults {
         Response route(Request request) throws IOException;
     }
 
-    static void serve(HttpExchange exchange, Router router) throws IOException {
+    static void serve(HttpExchange exchange, World world) throws IOException {
+        Router router = world::route;
         String path = exchange.getRequestURI().getRawPath();
         Plan plan = new Plan();
         while (path.startsWith("/_")) {
@@ -69,6 +76,31 @@ final class Faults {
                 case "_redirectto" -> {
                     String host = exchange.getRequestHeaders().getFirst("Host");
                     write(exchange, redirectWithPage(parts[1] + "://" + host + rest), plan);
+                    return;
+                }
+                case "_tricklehead" -> {
+                    String query = exchange.getRequestURI().getRawQuery();
+                    String target = "http://127.0.0.1:" + world.trickle().port() + "/" + parts[1] + rest
+                            + (query != null ? "?" + query : "");
+                    write(exchange, redirectWithPage(target), plan);
+                    return;
+                }
+                case "_slowhops" -> {
+                    String[] hop = (parts.length > 2 ? parts[2] : "").split("/", 2);
+                    int n = Integer.parseInt(parts[1]);
+                    long ms = Long.parseLong(hop[0]);
+                    String after = "/" + (hop.length > 1 ? hop[1] : "");
+                    String target = (n > 1 ? "/_slowhops/" + (n - 1) + "/" + ms : "") + after;
+                    plan.slowHeadMs = ms;
+                    write(exchange, redirectWithPage(target), plan);
+                    return;
+                }
+                case "_gzipbomb" -> {
+                    bomb(exchange, Long.parseLong(parts[1]) << 20);
+                    return;
+                }
+                case "_endless" -> {
+                    endless(exchange);
                     return;
                 }
                 case "_truncate" -> { plan.truncate = true; rest = afterName; }
@@ -96,15 +128,27 @@ final class Faults {
 
     private static void write(HttpExchange exchange, Response response, Plan plan) throws IOException {
         sleep(plan.slowHeadMs);
-        byte[] body = response.body().clone();
-        if (plan.corrupt && body.length > 0) body[0] ^= (byte) 0xff;
         String accepted = exchange.getRequestHeaders().getFirst("Accept-Encoding");
-        if (plan.encoding != null && accepted != null && accepted.contains(plan.encoding)) {
+        boolean encode = plan.encoding != null && accepted != null && accepted.contains(plan.encoding);
+        boolean changed = plan.corrupt || encode || plan.truncate || plan.slowBodyMs > 0;
+        response.headers().forEach((k, v) -> exchange.getResponseHeaders().set(k, v));
+        boolean head = exchange.getRequestMethod().equals("HEAD");
+        if (response.file() != null && !changed) {
+            // Streamed from disk: a large file costs no memory and no copy per request.
+            long length = response.length();
+            exchange.sendResponseHeaders(response.status(), head || length == 0 ? -1 : length);
+            if (!head && length > 0) Streams.copy(response.file(), exchange.getResponseBody());
+            return;
+        }
+        byte[] body = response.bytes();
+        if (plan.corrupt && body.length > 0) {
+            body = body.clone();
+            body[0] ^= (byte) 0xff;
+        }
+        if (encode) {
             body = encode(body, plan.encoding);
             exchange.getResponseHeaders().set("Content-Encoding", plan.encoding);
         }
-        response.headers().forEach((k, v) -> exchange.getResponseHeaders().set(k, v));
-        boolean head = exchange.getRequestMethod().equals("HEAD");
         exchange.sendResponseHeaders(response.status(), head || body.length == 0 ? -1 : body.length);
         if (head || body.length == 0) return;
         OutputStream out = exchange.getResponseBody();
@@ -123,6 +167,29 @@ final class Faults {
         } else {
             out.write(body);
         }
+    }
+
+    /** Zeros, gzip-encoded as they are sent, so the kit itself holds next to nothing. */
+    private static void bomb(HttpExchange exchange, long decodedBytes) throws IOException {
+        exchange.getResponseHeaders().set("Content-Type", "application/octet-stream");
+        exchange.getResponseHeaders().set("Content-Encoding", "gzip");
+        exchange.sendResponseHeaders(200, 0);
+        byte[] zeros = new byte[1 << 20];
+        try (OutputStream out = new GZIPOutputStream(exchange.getResponseBody(), 1 << 16)) {
+            for (long left = decodedBytes; left > 0; left -= zeros.length) {
+                out.write(zeros, 0, (int) Math.min(left, zeros.length));
+            }
+        }
+    }
+
+    /** Sends until the client goes away. */
+    private static void endless(HttpExchange exchange) throws IOException {
+        exchange.getResponseHeaders().set("Content-Type", "application/octet-stream");
+        exchange.sendResponseHeaders(200, 0);
+        byte[] piece = new byte[1 << 16];
+        java.util.Arrays.fill(piece, (byte) 'x');
+        OutputStream out = exchange.getResponseBody();
+        for (;;) out.write(piece);
     }
 
     /** A redirect with a short page of its own, as front servers send. */
@@ -150,7 +217,7 @@ final class Faults {
         return bytes.toByteArray();
     }
 
-    private static void sleep(long ms) {
+    static void sleep(long ms) {
         if (ms <= 0) return;
         try {
             Thread.sleep(ms);

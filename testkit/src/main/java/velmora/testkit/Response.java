@@ -1,11 +1,36 @@
 package velmora.testkit;
 
+import java.io.IOException;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.util.LinkedHashMap;
 import java.util.Map;
 
-/** An answer: status, headers and the whole body. */
-public record Response(int status, Map<String, String> headers, byte[] body) {
+/**
+ * An answer: status, headers and the whole body, or a file whose bytes are
+ * streamed from disk as they are sent (never read whole or copied per request).
+ */
+public record Response(int status, Map<String, String> headers, byte[] body, Path file) {
+    public Response(int status, Map<String, String> headers, byte[] body) {
+        this(status, headers, body, null);
+    }
+
+    /** A file served as it lies on disk. */
+    public static Response file(Path file, String contentType) {
+        Response r = of(200, new byte[0], contentType);
+        return new Response(r.status(), r.headers(), null, file);
+    }
+
+    /** The body's bytes, read from the file when it is one (for faults that change them). */
+    public byte[] bytes() throws IOException {
+        return file != null ? Files.readAllBytes(file) : body;
+    }
+
+    public long length() throws IOException {
+        return file != null ? Files.size(file) : body.length;
+    }
+
     public static Response ok(byte[] body, String contentType) {
         return of(200, body, contentType);
     }

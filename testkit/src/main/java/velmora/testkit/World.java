@@ -32,6 +32,7 @@ public final class World implements AutoCloseable {
     }
 
     private final HttpServer server;
+    private Trickle trickle;
     private final ExecutorService executor = Executors.newVirtualThreadPerTaskExecutor();
     // Longest prefix first, so "/a/b/" wins over "/a/".
     private final Map<String, Route> routes = new ConcurrentSkipListMap<>(
@@ -99,14 +100,19 @@ public final class World implements AutoCloseable {
             Path file = base.resolve(URLDecoder.decode(request.path(), StandardCharsets.UTF_8)).normalize();
             if (!file.startsWith(base) || !Files.isRegularFile(file)) return Response.notFound();
             String name = file.getFileName().toString();
-            return Response.ok(Files.readAllBytes(file),
-                    name.endsWith(".json") ? "application/json" : "application/octet-stream");
+            return Response.file(file, name.endsWith(".json") ? "application/json" : "application/octet-stream");
         });
+    }
+
+    /** The listener that sends heads byte by byte, started on first use. */
+    synchronized Trickle trickle() throws IOException {
+        if (trickle == null) trickle = new Trickle(this, executor);
+        return trickle;
     }
 
     private void dispatch(HttpExchange exchange) throws IOException {
         try (exchange) {
-            Faults.serve(exchange, this::route);
+            Faults.serve(exchange, this);
         }
     }
 
@@ -123,6 +129,9 @@ public final class World implements AutoCloseable {
     @Override
     public void close() {
         server.stop(0);
+        synchronized (this) {
+            if (trickle != null) trickle.close();
+        }
         executor.shutdownNow();
     }
 }

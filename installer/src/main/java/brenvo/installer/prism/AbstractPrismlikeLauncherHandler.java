@@ -2,14 +2,34 @@ package brenvo.installer.prism;
 
 import brenvo.installer.AppFramework;
 import brenvo.installer.LauncherHandler;
+import brenvo.installer.InstallJob;
+import brenvo.installer.UnsupInstaller;
+import brenvo.meta.PrismMeta;
 import brenvo.model.AgentConfig;
+import brenvo.model.PrismMetaInfo.Component;
+import brenvo.model.SubchannelInfo;
+import brenvo.util.AtomicFiles;
+import brenvo.util.Verifier;
+import mjson.Json;
 
+import java.io.IOException;
+import java.io.InputStream;
 import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Map;
+import java.util.Optional;
 import java.util.concurrent.CompletableFuture;
 
 /** What launchers of Prism's family share: a data directory that holds {@code instances}. */
 public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandler {
+    public static final String INSTANCES_DIR_PATH = "instances";
+    static final String META_URL_OVERRIDE = "MetaURLOverride=";
+    static final String ICON_FILE_NAME = "Velmora.png";
+    static final String PROFILE_ICON_RESOURCE = "profile_icon.png";
+
     private final String launcherName;
     private final String configFileName;
 
@@ -29,7 +49,7 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
     @Override
     public boolean doesLauncherExistAt(Path potentialPath) {
         try {
-            return Files.isDirectory(potentialPath) && Files.isDirectory(potentialPath.resolve("instances"));
+            return Files.isDirectory(potentialPath) && Files.isDirectory(potentialPath.resolve(INSTANCES_DIR_PATH));
         } catch (RuntimeException e) {
             return false;
         }
@@ -37,7 +57,95 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
 
     @Override
     public CompletableFuture<Void> install(AgentConfig agentConfig, Path launcherPath, AppFramework app) {
-        return CompletableFuture.failedFuture(
-                new UnsupportedOperationException("Installing into " + launcherName + " is not available in this build"));
+        return InstallJob.run(app, "installer.prism.task.installing", 7,
+                top -> installSteps(top, agentConfig, launcherPath, app));
+    }
+
+    private void installSteps(AppFramework.Task top, AgentConfig config, Path launcherPath, AppFramework app)
+            throws Exception {
+        // Prism's own running state is not checked: the step only asks the user to close it.
+        InstallJob.step(top, null, () -> {
+        }, "installer.prism.task.launcherclose", launcherName);
+
+        Optional<Verifier> verifier = Verifier.create(config.subchannelInfo().publicKey());
+        Path instanceDir = launcherPath.resolve(INSTANCES_DIR_PATH).resolve(config.installName());
+        Path libraries = instanceDir.resolve("libraries");
+        Path patches = instanceDir.resolve("patches");
+        Path gameDir = instanceDir.resolve(".minecraft");
+        Path icon = launcherPath.resolve("icons").resolve(ICON_FILE_NAME);
+
+        InstallJob.step(top, "Failed to save BRENVO agent", () -> {
+            Files.createDirectories(libraries);
+            Path agent = InstallJob.awaitPassingOn(app.updateMeta().downloadAgent(verifier));
+            AtomicFiles.copy(agent, libraries.resolve("brenvo.jar"));
+            Json patch = AgentPatch.document(config.withWorkingDir(gameDir));
+            Files.createDirectories(patches);
+            AtomicFiles.writeString(patches.resolve(AgentPatch.FILE_NAME), patch.toString());
+        }, "installer.prism.task.brenvo");
+
+        InstallJob.step(top, "Failed to save unsup agent",
+                () -> UnsupInstaller.install(app.agentMeta(), libraries, gameDir, config.subchannelInfo().unsupConfig()),
+                "installer.prism.task.unsup");
+
+        Optional<String> override = InstallJob.step(top, null,
+                () -> metaUrlOverride(launcherPath.resolve(configFileName)), "installer.prism.task.metaurl");
+
+        Json pack = InstallJob.step(top, "Failed to download version definition",
+                () -> PackComponents.document(components(app.makePrismMeta(override), config)),
+                "installer.prism.task.version.download");
+
+        InstallJob.step(top, "Failed to save version definition",
+                () -> AtomicFiles.writeString(instanceDir.resolve("mmc-pack.json"), pack.toString()),
+                "installer.prism.task.version.install");
+
+        InstallJob.step(top, "Failed to create launcher profile", () -> {
+            if (!Files.exists(icon)) {
+                Files.createDirectories(icon.getParent());
+                AtomicFiles.write(icon, profileIcon());
+            }
+            Path cfg = instanceDir.resolve(InstanceConfig.FILE_NAME);
+            List<String> lines = InstanceConfig.readLines(cfg);
+            if (lines.isEmpty()) {
+                lines = InstanceConfig.newInstanceLines(config.installDisplayName().orElse(config.installName()));
+            }
+            AtomicFiles.writeString(cfg, InstanceConfig.text(lines));
+        }, "installer.prism.task.profile");
+    }
+
+    /**
+     * The rest of the first line that starts with {@code MetaURLOverride=}, even when empty;
+     * none when there is no such line or the file cannot be read as UTF-8.
+     */
+    static Optional<String> metaUrlOverride(Path launcherConfig) {
+        for (String line : InstanceConfig.readLines(launcherConfig)) {
+            if (line.startsWith(META_URL_OVERRIDE)) {
+                return Optional.of(line.substring(META_URL_OVERRIDE.length()));
+            }
+        }
+        return Optional.empty();
+    }
+
+    /** The game's components, then the loader's, then the agent's own, each list depth first. */
+    static List<Component> components(PrismMeta meta, AgentConfig config) throws Exception {
+        SubchannelInfo info = config.subchannelInfo();
+        Map<String, String> defaults = Map.of("net.fabricmc.intermediary", info.mcVersion());
+        CompletableFuture<List<Component>> game = meta.getComponents("net.minecraft", Optional.of(info.mcVersion()),
+                defaults);
+        CompletableFuture<List<Component>> loader = meta.getComponents("net.fabricmc.fabric-loader",
+                Optional.of(info.loaderVersion()), defaults);
+        List<Component> all = new ArrayList<>(InstallJob.await(game));
+        all.addAll(InstallJob.await(loader));
+        all.add(PackComponents.AGENT_COMPONENT);
+        return all;
+    }
+
+    /** The carried profile picture, copied straight into the launcher's icons. */
+    private static byte[] profileIcon() throws IOException {
+        try (InputStream in = AbstractPrismlikeLauncherHandler.class.getResourceAsStream("/" + PROFILE_ICON_RESOURCE)) {
+            if (in == null) {
+                throw new NoSuchFileException("/" + PROFILE_ICON_RESOURCE);
+            }
+            return in.readAllBytes();
+        }
     }
 }

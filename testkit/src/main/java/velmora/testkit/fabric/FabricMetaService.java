@@ -8,6 +8,8 @@ import velmora.testkit.World;
 import java.io.IOException;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Map;
+import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.CopyOnWriteArrayList;
 
 /**
@@ -25,6 +27,7 @@ public final class FabricMetaService implements Service {
     private final Mode[] modes = new Mode[MIRRORS];
     private final List<List<Request>> requests = new ArrayList<>();
     private volatile String base = "";
+    private final Map<String, String> profiles = new ConcurrentHashMap<>();
 
     public FabricMetaService() {
         for (int i = 0; i < MIRRORS; i++) {
@@ -82,15 +85,35 @@ public final class FabricMetaService implements Service {
                 || !parts[5].equals("profile") || !parts[6].equals("json")) {
             return Response.notFound();
         }
-        return Response.json(profile(parts[3], parts[4]));
+        String served = profiles.get(parts[3] + "/" + parts[4]);
+        return Response.json(served != null ? served : profile(parts[3], parts[4]));
     }
+
+    /** Serves {@code document} as the profile of one game and loader version, on every mirror. */
+    public FabricMetaService putProfile(String game, String loader, String document) {
+        profiles.put(game + "/" + loader, document);
+        return this;
+    }
+
+    /** The profile as older loader versions had it: no {@code arguments} at all. */
+    public static String profileWithoutArguments(String game, String loader) {
+        return profile(game, loader).replace(ARGUMENTS, "");
+    }
+
+    /** The profile with {@code arguments} holding only the game's list. */
+    public static String profileWithoutJvm(String game, String loader) {
+        return profile(game, loader).replace(ARGUMENTS, "\"arguments\":{\"game\":[]},");
+    }
+
+    private static final String ARGUMENTS =
+            "\"arguments\":{\"game\":[],\"jvm\":[\"-DFabricMcEmu= net.minecraft.client.main.Main \"]},";
 
     /** A loader profile shaped like the real service's. */
     public static String profile(String game, String loader) {
         return "{\"id\":\"fabric-loader-" + loader + "-" + game + "\",\"inheritsFrom\":\"" + game + "\","
                 + "\"releaseTime\":\"2025-08-20T10:00:00+0000\",\"time\":\"2025-08-20T10:00:00+0000\","
                 + "\"type\":\"release\",\"mainClass\":\"net.fabricmc.loader.impl.launch.knot.KnotClient\","
-                + "\"arguments\":{\"game\":[],\"jvm\":[\"-DFabricMcEmu= net.minecraft.client.main.Main \"]},"
+                + ARGUMENTS
                 + "\"libraries\":["
                 + "{\"name\":\"org.ow2.asm:asm:9.8\",\"url\":\"https://maven.fabricmc.net/\"},"
                 + "{\"name\":\"net.fabricmc:sponge-mixin:0.15.5+mixin.0.8.7\",\"url\":\"https://maven.fabricmc.net/\"},"

@@ -7,7 +7,6 @@ import velmora.testkit.World;
 
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.LinkedHashMap;
 import java.util.Map;
@@ -74,7 +73,7 @@ public final class RuntimeService implements Service {
             return Response.ok(manifests.get(parts[3]), "application/json");
         }
         if (parts.length == 5 && parts[2].equals("objects") && objects.containsKey(parts[3])) {
-            return Response.ok(Files.readAllBytes(objects.get(parts[3])), "application/octet-stream");
+            return Response.file(objects.get(parts[3]), "application/octet-stream");
         }
         return Response.notFound();
     }

@@ -1,0 +1,49 @@
+package brenvo.app;
+
+import java.util.concurrent.CancellationException;
+import java.util.concurrent.CompletionException;
+import java.util.concurrent.ExecutionException;
+
+/** What the completion handling reads from a failed result. */
+final class Failures {
+    private Failures() {
+    }
+
+    /** The failure inside the completion wrappers that futures put around it. */
+    static Throwable unwrap(Throwable failure) {
+        while ((failure instanceof CompletionException || failure instanceof ExecutionException)
+                && failure.getCause() != null) {
+            failure = failure.getCause();
+        }
+        return failure;
+    }
+
+    static boolean isCancellation(Throwable failure) {
+        return unwrap(failure) instanceof CancellationException;
+    }
+
+    /**
+     * The text shown after the error box's message: the failure's own message, or for
+     * a failure without one its kind in words ("Null pointer exception"), never "null".
+     */
+    static String describe(Throwable failure) {
+        Throwable cause = unwrap(failure);
+        String message = cause.getMessage();
+        if (message != null && !message.isBlank()) {
+            return message;
+        }
+        return kindInWords(cause.getClass().getSimpleName());
+    }
+
+    /** "IllegalStateException" becomes "Illegal state exception"; acronyms stay: "IO exception". */
+    static String kindInWords(String simpleName) {
+        String[] words = simpleName.split("(?<=[a-z0-9])(?=[A-Z])|(?<=[A-Z])(?=[A-Z][a-z])");
+        StringBuilder text = new StringBuilder();
+        for (int i = 0; i < words.length; i++) {
+            String word = words[i];
+            boolean acronym = word.length() > 1 && word.equals(word.toUpperCase(java.util.Locale.ROOT));
+            text.append(i == 0 ? "" : " ").append(i == 0 || acronym ? word : word.toLowerCase(java.util.Locale.ROOT));
+        }
+        return text.isEmpty() ? "Unknown failure" : text.toString();
+    }
+}

@@ -1,0 +1,94 @@
+package brenvo.app;
+
+import brenvo.util.IconUtil;
+import com.intellij.uiDesigner.core.GridConstraints;
+import com.intellij.uiDesigner.core.Spacer;
+
+import java.awt.Dimension;
+import java.awt.event.WindowAdapter;
+import java.awt.event.WindowEvent;
+import java.net.URL;
+
+import javax.swing.ImageIcon;
+import javax.swing.JFrame;
+import javax.swing.JLabel;
+import javax.swing.JProgressBar;
+import javax.swing.WindowConstants;
+
+/** Pieces and grid constraints that the windows share. */
+final class FormParts {
+    static final int FIXED = GridConstraints.SIZEPOLICY_FIXED;
+    static final int GROWS = GridConstraints.SIZEPOLICY_CAN_SHRINK | GridConstraints.SIZEPOLICY_CAN_GROW
+            | GridConstraints.SIZEPOLICY_WANT_GROW;
+    static final int FLEXIBLE = GridConstraints.SIZEPOLICY_CAN_SHRINK | GridConstraints.SIZEPOLICY_CAN_GROW;
+
+    private static final int PICTURE_SIZE = 256;
+
+    private FormParts() {
+    }
+
+    static GridConstraints cell(int row, int column, int anchor, int fill, int hPolicy, int vPolicy) {
+        return new GridConstraints(row, column, 1, 1, anchor, fill, hPolicy, vPolicy, null, null, null);
+    }
+
+    /** A cell of the given preferred size. */
+    static GridConstraints cell(int row, int column, int anchor, int fill, int hPolicy, int vPolicy,
+                                Dimension preferred) {
+        return new GridConstraints(row, column, 1, 1, anchor, fill, hPolicy, vPolicy, null, preferred, null);
+    }
+
+    /** A component that takes the full width of its row. */
+    static GridConstraints fullWidth(int row) {
+        return cell(row, 0, GridConstraints.ANCHOR_CENTER, GridConstraints.FILL_HORIZONTAL, GROWS, FIXED);
+    }
+
+    /** The fixed 256 x 256 picture area at the top centre. */
+    static GridConstraints pictureCell(int row) {
+        Dimension size = new Dimension(PICTURE_SIZE, PICTURE_SIZE);
+        return new GridConstraints(row, 0, 1, 1, GridConstraints.ANCHOR_CENTER, GridConstraints.FILL_NONE,
+                FIXED, FIXED, size, size, size);
+    }
+
+    static GridConstraints horizontalFiller(int row, int column) {
+        return cell(row, column, GridConstraints.ANCHOR_CENTER, GridConstraints.FILL_HORIZONTAL, GROWS, 1);
+    }
+
+    static GridConstraints verticalFiller(int row, int column) {
+        return cell(row, column, GridConstraints.ANCHOR_CENTER, GridConstraints.FILL_VERTICAL, 1, GROWS);
+    }
+
+    static Spacer filler() {
+        return new Spacer();
+    }
+
+    /** The picture: the layout's modpack logo, replaced by the application icon. */
+    static JLabel picture() {
+        URL initial = FormParts.class.getResource("/installer_images/velmora_modpack_1x.png");
+        if (initial == null) {
+            throw new IllegalStateException("Missing resource /installer_images/velmora_modpack_1x.png");
+        }
+        JLabel picture = new JLabel(new ImageIcon(initial));
+        picture.setIcon(new ImageIcon(IconUtil.getSwingIcon()));
+        return picture;
+    }
+
+    /** Icon, size to content, and closing by the frame ends the process with status 0. */
+    static void finishMainWindow(JFrame window, App app) {
+        InstallerGui.decorate(window);
+        window.setDefaultCloseOperation(WindowConstants.DO_NOTHING_ON_CLOSE);
+        window.addWindowListener(new WindowAdapter() {
+            @Override
+            public void windowClosing(WindowEvent event) {
+                app.exit(0);
+            }
+        });
+        window.pack();
+    }
+
+    static JProgressBar progressBar() {
+        JProgressBar bar = new JProgressBar(0, 100);
+        bar.setValue(0);
+        bar.setBorderPainted(true);
+        return bar;
+    }
+}

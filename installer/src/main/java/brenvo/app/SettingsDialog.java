@@ -1,0 +1,132 @@
+package brenvo.app;
+
+import brenvo.model.AgentConfig;
+import brenvo.util.Lang;
+import brenvo.util.SimpleDocumentListener;
+import com.intellij.uiDesigner.core.GridConstraints;
+import com.intellij.uiDesigner.core.GridLayoutManager;
+
+import java.awt.Dimension;
+import java.awt.Insets;
+import java.awt.Window;
+import java.util.Locale;
+
+import javax.swing.JButton;
+import javax.swing.JDialog;
+import javax.swing.JLabel;
+import javax.swing.JPanel;
+import javax.swing.JTextField;
+import javax.swing.WindowConstants;
+
+import static brenvo.app.FormParts.FIXED;
+import static brenvo.app.FormParts.FLEXIBLE;
+import static brenvo.app.FormParts.GROWS;
+import static brenvo.app.FormParts.cell;
+
+/** The modal settings dialog: the profile name, a live preview of the profile ID, OK and Cancel. */
+final class SettingsDialog extends JDialog {
+    private static final int BUTTON_ROW_MIN_WIDTH = 400;
+    private static final int NAME_FIELD_WIDTH = 150;
+
+    private final JTextField nameField = new JTextField();
+    private final JLabel preview = new JLabel(Lang.require("dialog.settings.installnamepreview"));
+    private final JButton okButton = new JButton("OK");
+    private final JButton cancelButton = new JButton("Cancel");
+
+    SettingsDialog(App app, Window owner) {
+        super(owner, ModalityType.APPLICATION_MODAL);
+        AgentConfig preset = app.presetAgentConfig;
+        nameField.setText(preset.installDisplayName().orElse(preset.installName()));
+        preview.setText(previewText(preset.installName()));
+        nameField.getDocument().addDocumentListener(
+                (SimpleDocumentListener) event -> preview.setText(previewText(
+                        makeInstallIdFromDisplayName(nameField.getText()))));
+
+        JPanel root = new JPanel(new GridLayoutManager(4, 1, new Insets(10, 10, 10, 10), -1, -1));
+        root.add(nameRow(), FormParts.fullWidth(0));
+        root.add(preview, cell(1, 0, GridConstraints.ANCHOR_WEST, GridConstraints.FILL_NONE, FLEXIBLE, FIXED));
+        root.add(FormParts.filler(), FormParts.verticalFiller(2, 0));
+        root.add(buttonRow(), new GridConstraints(3, 0, 1, 1, GridConstraints.ANCHOR_CENTER,
+                GridConstraints.FILL_BOTH, GROWS, FIXED, new Dimension(BUTTON_ROW_MIN_WIDTH, -1), null, null));
+        setContentPane(root);
+
+        okButton.addActionListener(event -> {
+            String name = nameField.getText();
+            app.presetAgentConfig = app.presetAgentConfig.withInstallName(makeInstallIdFromDisplayName(name), name);
+            setVisible(false);
+            dispose();
+        });
+        cancelButton.addActionListener(event -> {
+            setVisible(false);
+            dispose();
+        });
+        getRootPane().setDefaultButton(okButton);
+
+        InstallerGui.decorate(this);
+        setDefaultCloseOperation(WindowConstants.HIDE_ON_CLOSE);
+        pack();
+    }
+
+    private JPanel nameRow() {
+        JPanel row = new JPanel(new GridLayoutManager(1, 3, new Insets(0, 0, 0, 0), -1, -1));
+        row.add(new JLabel(Lang.require("dialog.settings.displayname")),
+                cell(0, 0, GridConstraints.ANCHOR_WEST, GridConstraints.FILL_NONE, FIXED, FIXED));
+        row.add(FormParts.filler(), FormParts.horizontalFiller(0, 1));
+        row.add(nameField, cell(0, 2, GridConstraints.ANCHOR_WEST, GridConstraints.FILL_HORIZONTAL, GROWS, FIXED,
+                new Dimension(NAME_FIELD_WIDTH, -1)));
+        return row;
+    }
+
+    private JPanel buttonRow() {
+        JPanel row = new JPanel(new GridLayoutManager(1, 3, new Insets(0, 0, 0, 0), -1, -1));
+        ((GridLayoutManager) row.getLayout()).setSameSizeHorizontally(true);
+        row.add(FormParts.filler(), FormParts.horizontalFiller(0, 0));
+        row.add(okButton, cell(0, 1, GridConstraints.ANCHOR_CENTER, GridConstraints.FILL_HORIZONTAL, FLEXIBLE,
+                FIXED));
+        row.add(cancelButton, cell(0, 2, GridConstraints.ANCHOR_CENTER, GridConstraints.FILL_HORIZONTAL, FLEXIBLE,
+                FIXED));
+        return row;
+    }
+
+    private static String previewText(String installName) {
+        return Lang.get("dialog.settings.installnamepreview", installName);
+    }
+
+    /**
+     * The profile ID for a display name: "-" for an empty name; otherwise lower-cased
+     * (locale-independent), spaces become "-", and every code point other than a-z, 0-9,
+     * "-" and "_" becomes one "x". No trimming and no length limit.
+     */
+    static String makeInstallIdFromDisplayName(String displayName) {
+        if (displayName.isEmpty()) {
+            return "-";
+        }
+        StringBuilder id = new StringBuilder();
+        displayName.toLowerCase(Locale.ROOT).codePoints().forEach(c -> {
+            if (c == ' ') {
+                id.append('-');
+            } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_') {
+                id.appendCodePoint(c);
+            } else {
+                id.append('x');
+            }
+        });
+        return id.toString();
+    }
+
+    JTextField nameField() {
+        return nameField;
+    }
+
+    JLabel preview() {
+        return preview;
+    }
+
+    JButton okButton() {
+        return okButton;
+    }
+
+    JButton cancelButton() {
+        return cancelButton;
+    }
+}

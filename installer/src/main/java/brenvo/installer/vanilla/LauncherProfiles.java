@@ -1,0 +1,44 @@
+package brenvo.installer.vanilla;
+
+import brenvo.model.AgentConfig;
+import brenvo.util.IconUtil;
+import mjson.Json;
+
+import java.time.Instant;
+import java.util.function.Supplier;
+
+/** Adds the pack's profile to the launcher's profiles document, or points an existing one at the new version. */
+final class LauncherProfiles {
+    static final String NEVER_USED = "1970-01-01T00:00:00Z";
+
+    private LauncherProfiles() {
+    }
+
+    /** Changes {@code document} in place and answers it. */
+    static Json addOrUpdate(Json document, AgentConfig config, String versionId, Supplier<Instant> clock) {
+        if (document == null || !document.isObject()) {
+            throw new IllegalArgumentException("The profiles document is not a JSON object");
+        }
+        Json profiles = document.at("profiles");
+        if (profiles == null) {
+            profiles = Json.object();
+            document.set("profiles", profiles);
+        } else if (!profiles.isObject()) {
+            throw new IllegalArgumentException("profiles is not an object: " + profiles);
+        }
+        Json profile = profiles.at(config.installName());
+        if (profile == null) {
+            profile = Json.object()
+                    .set("name", config.installDisplayName().orElse(config.installName()))
+                    .set("type", "custom")
+                    .set("created", clock.get().toString())
+                    .set("lastUsed", NEVER_USED)
+                    .set("icon", IconUtil.getProfileIcon());
+            profiles.set(config.installName(), profile);
+        } else if (!profile.isObject()) {
+            throw new IllegalArgumentException("The profile " + config.installName() + " is not an object: " + profile);
+        }
+        profile.set("lastVersionId", versionId);
+        return document;
+    }
+}

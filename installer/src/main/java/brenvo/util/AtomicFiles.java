@@ -1,0 +1,118 @@
+package brenvo.util;
+
+import java.io.IOException;
+import java.io.InputStream;
+import java.nio.ByteBuffer;
+import java.nio.channels.FileChannel;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+import java.nio.file.StandardOpenOption;
+
+/**
+ * Replaces files so that a crash or a kill at any moment leaves either the old
+ * content or the new one, never a mix: the bytes go to a temporary file in the
+ * same directory, are forced to disk, and the temporary file is moved over the
+ * target in one rename. The directory itself is not forced: after a power loss
+ * the rename may be undone, which still leaves the old file whole.
+ */
+public final class AtomicFiles {
+    /** Suffix of the copy of a launcher document kept from before our first change to it. */
+    public static final String BACKUP_SUFFIX = ".velmora-backup";
+
+    private AtomicFiles() {
+    }
+
+    public static void writeString(Path target, String text) throws IOException {
+        write(target, text.getBytes(StandardCharsets.UTF_8));
+    }
+
+    public static void write(Path target, byte[] bytes) throws IOException {
+        Path temp = writeTemp(target, bytes);
+        moveIntoPlace(temp, target);
+    }
+
+    /** Copies {@code source} over {@code target} the same way. */
+    public static void copy(Path source, Path target) throws IOException {
+        Path temp = tempBeside(target);
+        try (InputStream in = Files.newInputStream(source);
+             FileChannel out = FileChannel.open(temp, StandardOpenOption.WRITE)) {
+            byte[] buffer = new byte[64 * 1024];
+            for (int n; (n = in.read(buffer)) >= 0; ) {
+                ByteBuffer chunk = ByteBuffer.wrap(buffer, 0, n);
+                while (chunk.hasRemaining()) {
+                    out.write(chunk);
+                }
+            }
+            out.force(true);
+        } catch (IOException | RuntimeException e) {
+            deleteQuietly(temp, e);
+            throw e;
+        }
+        moveIntoPlace(temp, target);
+    }
+
+    /**
+     * Replaces a document the user already had, keeping one copy of what it held before
+     * beside it ({@code <name>.velmora-backup}). Without a backup the copy is put in place
+     * before the document changes; an existing backup is replaced only after the new
+     * document is in place, so at every moment a whole earlier version exists.
+     *
+     * @param previous the document's current bytes, as read before the change
+     */
+    public static void replaceKeepingBackup(Path target, byte[] previous, byte[] replacement) throws IOException {
+        Path backup = target.resolveSibling(target.getFileName() + BACKUP_SUFFIX);
+        Path backupTemp = writeTemp(backup, previous);
+        try {
+            boolean hadBackup = Files.exists(backup);
+            if (!hadBackup) {
+                moveIntoPlace(backupTemp, backup);
+            }
+            write(target, replacement);
+            if (hadBackup) {
+                moveIntoPlace(backupTemp, backup);
+            }
+        } finally {
+            Files.deleteIfExists(backupTemp);
+        }
+    }
+
+    private static Path writeTemp(Path target, byte[] bytes) throws IOException {
+        Path temp = tempBeside(target);
+        try (FileChannel out = FileChannel.open(temp, StandardOpenOption.WRITE)) {
+            ByteBuffer buffer = ByteBuffer.wrap(bytes);
+            while (buffer.hasRemaining()) {
+                out.write(buffer);
+            }
+            out.force(true);
+        } catch (IOException | RuntimeException e) {
+            deleteQuietly(temp, e);
+            throw e;
+        }
+        return temp;
+    }
+
+    private static Path tempBeside(Path target) throws IOException {
+        Path dir = target.toAbsolutePath().getParent();
+        // A dot name keeps a leftover from a killed run out of the launchers' listings.
+        return Files.createTempFile(dir, "." + target.getFileName(), ".tmp");
+    }
+
+    private static void moveIntoPlace(Path temp, Path target) throws IOException {
+        try {
+            Files.move(temp, target, StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
+        } catch (IOException | RuntimeException e) {
+            deleteQuietly(temp, e);
+            throw e;
+        }
+    }
+
+    private static void deleteQuietly(Path temp, Exception pending) {
+        try {
+            Files.deleteIfExists(temp);
+        } catch (IOException e) {
+            pending.addSuppressed(e);
+        }
+    }
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs the PyPI launcher library that tests use to read our version documents
+# the way a real launcher does, into a virtual environment under build/.
+# Prints the environment's python. Idempotent.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+venv="$top/build/launcher-lib-venv"
+version=8.0
+if ! "$venv/bin/python" -c "import minecraft_launcher_lib, sys; sys.exit(0 if minecraft_launcher_lib.utils.get_library_version() == '$version' else 1)" 2>/dev/null; then
+  rm -rf "$venv"
+  python3 -m venv "$venv" >&2
+  "$venv/bin/pip" install --quiet --disable-pip-version-check "minecraft-launcher-lib==$version" >&2
+fi
+echo "$venv/bin/python"
