@@ -1,52 +1,115 @@
-# Every target runs the idempotent set-up first, so a fresh machine needs
-# nothing but `make run` or `make test`.
+# Every output is a file target that names what it is made from, so a run with
+# nothing changed does next to nothing. Distributables are copied into
+# build/dist/ only when their bytes change (scripts/copy-if-changed.sh), so
+# what is built from them keeps its time as well. The idempotent set-up runs
+# first on every call (order-only), so a fresh machine needs nothing but
+# `make run` or `make test`.
+#
+# A new distributable is one rule making build/dist/<name> plus its name in
+# DISTRIBUTABLES; a new test step is one line in scripts/test.sh.
 SHELL := /bin/bash
 .SHELLFLAGS := -euo pipefail -c
 ENV := source scripts/env.sh
 DIST := build/dist
 
-.PHONY: all setup dist checker installer bootstrap run test bench fuzz clean world
+# The files under the given folders, build outputs left out.
+sources = $(shell find $(1) \( -name target -o -name 'target-*' \) -prune -o -type f -print)
+
+DISTRIBUTABLES := $(DIST)/checker.jar $(DIST)/installer.jar \
+  $(DIST)/velmora-native-bootstrap $(DIST)/velmora-native-bootstrap.exe \
+  $(DIST)/velmora-publish $(DIST)/velmora-publish.jar
+
+.PHONY: all setup dist run test check-native check-java check-wine bench fuzz clean world FORCE
 
 all: dist
 
 setup:
 	@scripts/setup.sh
 
-checker: setup
-	scripts/build-checker.sh
-
-installer: setup
-	$(ENV); scripts/build-installer-parts.sh
-	$(ENV); mvn -q -B -DskipTests install \
-	  $(if $(UPDATE_URI_PREFIX),-Dvelmora.updateUriPrefix='$(UPDATE_URI_PREFIX)') \
-	  $(if $(UPDATE_PUBLIC_KEY),-Dvelmora.publicKey='$(UPDATE_PUBLIC_KEY)')
-	cp installer/target/installer.jar $(DIST)/installer.jar
-
-bootstrap: checker installer
-	$(ENV); scripts/build-bootstrap.sh
-
-dist: bootstrap
+dist: $(DISTRIBUTABLES)
 	@ls -l $(DIST)
 	@echo "!!! $$(cat build/installer-parts/carried.txt)"
 
+# --- Settings from the environment ------------------------------------------
+# Kept in a file that changes only when a value does, so changing one rebuilds
+# exactly what uses it.
+build/settings/installer: FORCE | setup
+	@scripts/write-if-changed.sh $@ "UNSUP_JAR=$(UNSUP_JAR)" \
+	  "UPDATE_URI_PREFIX=$(UPDATE_URI_PREFIX)" "UPDATE_PUBLIC_KEY=$(UPDATE_PUBLIC_KEY)"
+
+# --- The checker archive ----------------------------------------------------
+build/checker/checker.jar: scripts/build-checker.sh $(call sources,checker/src checker/tools) | setup
+	scripts/build-checker.sh $@
+
+# --- The installer archive --------------------------------------------------
+build/installer-parts/carried.txt: scripts/build-installer-parts.sh build/settings/installer \
+    $(call sources,natives testkit/pack-updater-double) $(UNSUP_JAR) | setup
+	$(ENV); scripts/build-installer-parts.sh
+
+installer/target/installer.jar: pom.xml installer/pom.xml $(call sources,installer/src) \
+    build/installer-parts/carried.txt build/settings/installer | setup
+	$(ENV); mvn -q -B -DskipTests install \
+	  $(if $(UPDATE_URI_PREFIX),-Dvelmora.updateUriPrefix='$(UPDATE_URI_PREFIX)') \
+	  $(if $(UPDATE_PUBLIC_KEY),-Dvelmora.publicKey='$(UPDATE_PUBLIC_KEY)')
+
+# --- The maintainer's tool: a launcher script and its archive (Java 17+) -----
+publish/target/velmora-publish.jar: pom.xml publish/pom.xml $(call sources,publish/src) | setup
+	$(ENV); mvn -q -B -DskipTests -pl publish package
+
+# --- The bootstrap ----------------------------------------------------------
+# Configured once per preset; afterwards Ninja re-runs CMake itself when a
+# CMake file changes, and tracks every compiled file's headers.
+BOOTSTRAP_SOURCES := $(call sources,bootstrap)
+
+build/bootstrap-%/build.ninja: | setup
+	$(ENV); cd bootstrap && cmake --preset $* -DVELMORA_CHECKER_JAR=$(CURDIR)/$(DIST)/checker.jar \
+	  -DVELMORA_INSTALLER_JAR=$(CURDIR)/$(DIST)/installer.jar >/dev/null
+
+build/bootstrap-native/velmora-native-bootstrap: build/bootstrap-native/build.ninja
+build/bootstrap-mingw/velmora-native-bootstrap.exe: build/bootstrap-mingw/build.ninja
+build/bootstrap-native/velmora-native-bootstrap build/bootstrap-mingw/velmora-native-bootstrap.exe: \
+    $(BOOTSTRAP_SOURCES) $(DIST)/checker.jar $(DIST)/installer.jar
+	$(ENV); cmake --build $(@D)
+
+# --- Distributables ---------------------------------------------------------
+$(DIST)/checker.jar: build/checker/checker.jar
+$(DIST)/installer.jar: installer/target/installer.jar
+$(DIST)/velmora-native-bootstrap: build/bootstrap-native/velmora-native-bootstrap
+$(DIST)/velmora-native-bootstrap.exe: build/bootstrap-mingw/velmora-native-bootstrap.exe
+$(DIST)/velmora-publish: publish/bin/velmora-publish
+$(DIST)/velmora-publish.jar: publish/target/velmora-publish.jar
+$(DISTRIBUTABLES):
+	scripts/copy-if-changed.sh $< $@
+
+# --- Running and testing ----------------------------------------------------
 run: dist
 	scripts/run.sh
 
 test: dist
 	scripts/test.sh
 
+# Fast loops: one side's build and tests only (step names of scripts/test.sh).
+check-native: $(DIST)/velmora-native-bootstrap
+	scripts/test.sh bootstrap-layers bootstrap-native 'e2e bootstrap-native'
+
+check-wine: $(DIST)/velmora-native-bootstrap.exe
+	scripts/test.sh bootstrap-wine 'e2e bootstrap-wine'
+
+check-java: $(DIST)/checker.jar build/installer-parts/carried.txt
+	scripts/test.sh checker java-archives
+
 bench: dist
 	scripts/bench.sh
 
-fuzz: setup
+fuzz: | setup
 	scripts/fuzz.sh
 
 # The local world on its own, on loopback until interrupted: `make world WORLD_ARGS="--port 8080"`.
 # The update service offers build/dist/installer.jar as the agent archive when it exists.
-world: setup
-	$(ENV); mvn -q -B -DskipTests -pl testkit package
+world: | setup
+	$(ENV); mvn -q -B -DskipTests -pl testkit -am package
 	$(ENV); java $(if $(wildcard $(DIST)/installer.jar),-Dvelmora.testkit.agentJar=$(DIST)/installer.jar) \
-	  -cp testkit/target/classes velmora.testkit.Main $(WORLD_ARGS)
+	  -cp testkit/target/classes:publish/target/classes velmora.testkit.Main $(WORLD_ARGS)
 
 clean:
-	rm -rf build installer/target testkit/target
+	rm -rf build installer/target testkit/target publish/target

@@ -38,31 +38,38 @@ config=$(printf '{"installName":"velmora","subchannel":"stable","mcVersion":"1.2
 
 now() { date +%s%N; }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+cpu_ms() { awk '{printf "%d\n", ($1 + $2) * 1000}' "$sandbox/cpu"; }  # user + system of the run and its children
 
-game_once() { # [agent option]
-  (cd "$sandbox/game" && BENCH_LAUNCH_NS=$(now) "$java" "$@" -cp "$sandbox/classes" Clock 2>/dev/null | tail -n 1)
+game_once() { # <name> [agent option]: wall time to main and CPU time
+  local name=$1; shift
+  (cd "$sandbox/game" && BENCH_LAUNCH_NS=$(now) /usr/bin/time -f '%U %S' -o "$sandbox/cpu" \
+    "$java" "$@" -cp "$sandbox/classes" Clock 2>/dev/null | tail -n 1) >>"$sandbox/$name.ns"
+  cpu_ms >>"$sandbox/$name.cpu"
 }
 pack_updater_once() {
   local t0; t0=$(now)
-  (cd "$sandbox/reserved" && "$java" -jar unsup.jar client >/dev/null 2>&1)
-  echo $(($(now) - t0))
+  (cd "$sandbox/reserved" && /usr/bin/time -f '%U %S' -o "$sandbox/cpu" "$java" -jar unsup.jar client >/dev/null 2>&1)
+  echo $(($(now) - t0)) >>"$sandbox/unsup.ns"
+  cpu_ms >>"$sandbox/unsup.cpu"
 }
 
-game_once >/dev/null; game_once "-javaagent:$sandbox/reserved/brenvo.jar=$config" >/dev/null  # warm the file cache
-: >"$sandbox/plain.ns"; : >"$sandbox/agent.ns"; : >"$sandbox/unsup.ns"
+agent="-javaagent:$sandbox/reserved/brenvo.jar=$config"
+game_once warm; game_once warm "$agent"  # warm the file cache
 for _ in $(seq "$runs"); do
-  game_once >>"$sandbox/plain.ns"
-  game_once "-javaagent:$sandbox/reserved/brenvo.jar=$config" >>"$sandbox/agent.ns"
-  pack_updater_once >>"$sandbox/unsup.ns"
+  game_once plain
+  game_once agent "$agent"
+  pack_updater_once
 done
 grep -q "Successfully run unsup, handing over control to game" "$sandbox/game/brenvo.log" ||
   { echo "bench: the agent did not hand over to the game:" >&2; cat "$sandbox/game/brenvo.log" >&2; exit 1; }
-plain=$(median <"$sandbox/plain.ns")
-agent=$(median <"$sandbox/agent.ns")
-unsup=$(median <"$sandbox/unsup.ns")
-awk -v p="$plain" -v a="$agent" -v u="$unsup" -v n="$runs" 'BEGIN {
-  printf "JVM start to game main, no agent (median of %d):   %.1f ms\n", n, p / 1e6
-  printf "JVM start to game main, with agent (median of %d): %.1f ms\n", n, a / 1e6
-  printf "pack updater run on its own (median of %d):        %.1f ms\n", n, u / 1e6
-  printf "agent start-up cost: %.1f ms (goal <= 150 ms)\n", (a - u - p) / 1e6
+for f in plain agent unsup; do
+  eval "${f}_ns=$(median <"$sandbox/$f.ns") ${f}_cpu=$(median <"$sandbox/$f.cpu")"
+done
+awk -v p="$plain_ns" -v a="$agent_ns" -v u="$unsup_ns" -v pc="$plain_cpu" -v ac="$agent_cpu" -v uc="$unsup_cpu" \
+    -v n="$runs" -v load="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN {
+  printf "medians of %d runs (load average %s)           wall to main   CPU\n", n, load
+  printf "game without agent:                              %8.1f ms  %5d ms\n", p / 1e6, pc
+  printf "game with agent (pack updater included):         %8.1f ms  %5d ms\n", a / 1e6, ac
+  printf "pack updater on its own:                         %8.1f ms  %5d ms\n", u / 1e6, uc
+  printf "agent start-up cost: %.1f ms wall, %d ms CPU (goal <= 150 ms)\n", (a - u - p) / 1e6, ac - uc - pc
 }'

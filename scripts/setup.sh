@@ -4,7 +4,6 @@
 # and creates the Wine prefix under build/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-stamp="$here/build/.setup-done"
 
 packages=(
   cmake ninja-build g++ make pkg-config
@@ -20,9 +19,12 @@ packages=(
   procps
 )
 
+# One query for all: this runs before every make target.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  sed -n 's/ install ok installed$//p' || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qxF "$p" <<<"$installed" || missing+=("$p")
 done
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}" >&2
@@ -44,4 +46,3 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 # The PyPI launcher library that reads our version documents in the tests.
 "$here/scripts/launcher-lib.sh" >/dev/null
-touch "$stamp"

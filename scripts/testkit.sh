@@ -3,7 +3,8 @@
 # tests and benchmarks that are not Java themselves.
 #
 #   scripts/testkit.sh start STATE_DIR [-Dname=value ...] [Main options ...]
-#       compiles the kit into STATE_DIR/classes, starts it in the background
+#       compiles the kit into STATE_DIR/classes (unless already compiled from
+#       the same sources), starts it in the background
 #       and waits until STATE_DIR/port holds its port (pid in STATE_DIR/pid)
 #   scripts/testkit.sh stop STATE_DIR
 set -euo pipefail
@@ -16,12 +17,19 @@ case $command in
 start)
   java_home=${JAVA_HOME:-$("$top/scripts/find-jdk.sh")}
   mkdir -p "$state"
+  rm -f "$state/port"
   # A private copy of the classes: parallel builds never see half-written ones.
-  rm -rf "$state/classes" "$state/port"
-  mkdir -p "$state/classes"
-  find "$top/testkit/src/main/java" -name '*.java' > "$state/sources"
-  "$java_home/bin/javac" --release 21 -nowarn -d "$state/classes" @"$state/sources"
-  cp -r "$top/testkit/src/main/resources/." "$state/classes/"
+  # It is compiled again only when a source file is new, gone or changed.
+  find "$top/testkit/src/main" "$top/publish/src/main" -type f -printf '%p %T@ %s\n' | sort > "$state/sources.new"
+  if ! cmp -s "$state/sources.new" "$state/sources" || [ ! -d "$state/classes" ]; then
+    rm -rf "$state/classes" "$state/sources"
+    mkdir -p "$state/classes"
+    find "$top/testkit/src/main/java" "$top/publish/src/main/java" -name '*.java' > "$state/java-files"
+    "$java_home/bin/javac" --release 21 -nowarn -d "$state/classes" @"$state/java-files"
+    cp -r "$top/testkit/src/main/resources/." "$state/classes/"
+    mv "$state/sources.new" "$state/sources"
+  fi
+  rm -f "$state/sources.new"
   props=() args=()
   for a in "$@"; do
     case $a in -D*) props+=("$a") ;; *) args+=("$a") ;; esac

@@ -31,23 +31,15 @@ FakeOs::FakeOs(OsKind kind) : kind_(kind) {
   add_dir(temp_base);
 }
 
-std::string FakeOs::parent(std::string_view path) const {
-  std::size_t end = path.size();
-  while (end > 0 && is_separator(path[end - 1])) --end;
-  while (end > 0 && !is_separator(path[end - 1])) --end;
-  while (end > 1 && is_separator(path[end - 1])) --end;
-  return std::string(path.substr(0, end));
-}
-
 void FakeOs::add_dir(const std::string& path) {
   if (path.empty() || exists(path)) return;
-  const std::string up = parent(path);
+  const std::string up(parent(path));
   if (!up.empty() && up != path) add_dir(up);
   tree[path] = std::nullopt;
 }
 
 void FakeOs::add_file(const std::string& path, std::string content) {
-  add_dir(parent(path));
+  add_dir(std::string(parent(path)));
   tree[path] = std::move(content);
 }
 
@@ -66,20 +58,10 @@ Result<DirCreation> FakeOs::create_dir(std::string_view path) {
   const std::string text(path);
   if (failing_creates.count(text)) return Error::os("Access is denied.", 5);
   if (exists(text)) return DirCreation::already_exists;
-  const std::string up = parent(text);
+  const std::string up(parent(text));
   if (!up.empty() && !exists(up)) return not_found();
   tree[text] = std::nullopt;
   return DirCreation::created;
-}
-
-Status FakeOs::create_dir_all(std::string_view path) {
-  const std::string text(path);
-  for (std::string at = text; !at.empty(); at = parent(at)) {
-    if (failing_creates.count(at)) return Error::os("Access is denied.", 5);
-    if (parent(at) == at) break;
-  }
-  add_dir(text);
-  return Ok{};
 }
 
 Status FakeOs::remove_dir_all(std::string_view path) {
@@ -104,7 +86,7 @@ Result<std::unique_ptr<OutputFile>> FakeOs::open_for_write(std::string_view path
   }
   auto it = tree.find(text);
   if (it != tree.end() && !it->second) return Error::os("Access is denied.", 5);
-  if (!exists(parent(text))) return not_found();
+  if (!exists(std::string(parent(text)))) return not_found();
   tree[text] = std::string();
   return std::unique_ptr<OutputFile>(std::make_unique<FakeFile>(*this, text));
 }

@@ -36,7 +36,7 @@ class FakeOs : public Os {
   std::map<std::string, EnvVar> env;
   RegistryString registry{RegistryString::Failure::open_key, {}, "not there (0x80070002)"};
   ProcessHandler on_spawn;                  // default: exit code 0
-  std::set<std::string> failing_creates;    // create_dir / create_dir_all fail here
+  std::set<std::string> failing_creates;    // create_dir fails here (create_dir_all through it)
   std::set<std::string> failing_opens;      // open_for_write fails for paths ending so
   bool terminal = false;
   bool colours_renderable = true;          // what enable_terminal_colours() answers
@@ -59,7 +59,6 @@ class FakeOs : public Os {
   OsKind kind() const override { return kind_; }
   Result<std::string> temp_dir() override { return temp_base; }
   Result<DirCreation> create_dir(std::string_view path) override;
-  Status create_dir_all(std::string_view path) override;
   Status remove_dir_all(std::string_view path) override;
   Result<FileInfo> file_info(std::string_view path) override;
   Result<std::unique_ptr<OutputFile>> open_for_write(std::string_view path) override;
@@ -80,7 +79,6 @@ class FakeOs : public Os {
   LocalTime local_time() override { return now; }
   std::uint32_t random_u32() override;
 
-  std::string parent(std::string_view path) const;
   std::set<std::string> executables;
   std::string registry_key_read, registry_value_read;
 

@@ -12,20 +12,13 @@
 #   5. Standard output to a pipe nobody reads: the run goes on to its end.
 # After every run the work directory is gone and the log directory remains.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/../.." && pwd)
-source "$top/scripts/env.sh"
+source "$(dirname "$0")/lib/common.sh"
 exe="${VELMORA_BOOTSTRAP:-$top/build/dist/velmora-native-bootstrap}"
 old_java_home=$(dirname "$(dirname "$(readlink -f "$VELMORA_OLD_JAVA")")")
 new_java_home=$(dirname "$(dirname "$(readlink -f "$JAVA_HOME/bin/java")")")
 [ -x "$exe" ] || { echo "bootstrap-native: $exe is not built" >&2; exit 1; }
 
-sandbox=$(mktemp -d "${TMPDIR:-/tmp}/velmora-e2e-native.XXXXXX")
-trap 'rm -rf "$sandbox"' EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-expect_line() {  # file, fixed text that one line must end with
-  grep -qF -- "$2" "$1" || fail "$(basename "$1") lacks: $2"
-}
+make_sandbox native
 
 # Runs the bootstrap in a fresh sandbox; the installer process, when it stays
 # up (a real window), is checked against the archive in dist and then ended.

@@ -7,25 +7,17 @@
 # back: version strings, the sixteen icon images, the manifest, both archives
 # byte for byte, and its imports and loader settings.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/../.." && pwd)
-source "$top/scripts/env.sh"
+source "$(dirname "$0")/lib/common.sh"
 unset DISPLAY  # the failure box must not wait for a click
 exe="${VELMORA_BOOTSTRAP_EXE:-$top/build/dist/velmora-native-bootstrap.exe}"
 child="${VELMORA_TEST_CHILD_EXE:-$top/build/bootstrap-mingw/velmora_test_child.exe}"
 dist="$top/build/dist"
 for f in "$exe" "$child"; do [ -f "$f" ] || { echo "bootstrap-wine: $f is not built" >&2; exit 1; }; done
 
-sandbox=$(mktemp -d "$top/build/e2e-bootstrap-wine.XXXXXX")
+make_sandbox bootstrap-wine "$top/build"
 launcher_key='HKCU\Software\Mojang\InstalledProducts\Minecraft Launcher'
-cleanup() {
-  wine reg delete "$launcher_key" /f >/dev/null 2>&1 || true
-  rm -rf "$sandbox"
-}
-trap cleanup EXIT
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+at_exit 'wine reg delete "$launcher_key" /f >/dev/null 2>&1'
 win() { echo "Z:${1//\//\\}"; }  # a Unix path as Wine sees it
-has() { grep -qF -- "$2" "$1" || fail "$(basename "$(dirname "$1")"): lacks: $2"; }
 
 # fake_java DIR "check=N run=M": a javaw.exe stand-in in DIR.
 fake_java() {
@@ -76,20 +68,20 @@ out="$sandbox/launcher/out"
 x64="$(win "$runtime")\\windows-x64\\java-runtime-delta\\bin\\javaw.exe"
 x86="$(win "$runtime")\\windows-x86\\java-runtime-delta\\bin\\javaw.exe"
 store="$local_app\\Packages\\Microsoft.4297127D64EC6_8wekyb3d8bbwe\\LocalCache\\Local\\runtime\\java-runtime-delta"
-has "$out" "INFO bootstrap/src/core/candidates.cc:"
-has "$out" "] Found Minecraft launcher at $(win "$launcher")\\"
-has "$out" "] Arch is x86_64, going to look for these arches of java: windows-x64, windows-x86"
-has "$out" "] Found a Minecraft Launcher java at $x64"
-has "$out" "] Found a Minecraft Launcher java at $store\\windows-x86\\java-runtime-delta\\bin\\javaw.exe"
-has "$out" "] Found installed Java at $(win "$sandbox/launcher/old jdk")\\bin\\javaw.exe"
-has "$out" "] Java at $x64 had status code exit code: 0xc0000005 when checking"
-has "$out" "] Java at $x86 had status code exit code: 0 when checking"
-has "$out" "] Java at $store\\windows-x64\\java-runtime-delta\\bin\\javaw.exe does not exist, skipping it"
-has "$out" "had status code exit code: 1 when checking"
+expect_line "$out" "INFO bootstrap/src/core/candidates.cc:"
+expect_line "$out" "] Found Minecraft launcher at $(win "$launcher")\\"
+expect_line "$out" "] Arch is x86_64, going to look for these arches of java: windows-x64, windows-x86"
+expect_line "$out" "] Found a Minecraft Launcher java at $x64"
+expect_line "$out" "] Found a Minecraft Launcher java at $store\\windows-x86\\java-runtime-delta\\bin\\javaw.exe"
+expect_line "$out" "] Found installed Java at $(win "$sandbox/launcher/old jdk")\\bin\\javaw.exe"
+expect_line "$out" "] Java at $x64 had status code exit code: 0xc0000005 when checking"
+expect_line "$out" "] Java at $x86 had status code exit code: 0 when checking"
+expect_line "$out" "] Java at $store\\windows-x64\\java-runtime-delta\\bin\\javaw.exe does not exist, skipping it"
+expect_line "$out" "had status code exit code: 1 when checking"
 grep -qE "\] Java at javaw.exe had error .+ \(os error 2\) when checking, skipping it$" "$out" \
   || fail "launcher: the missing bare javaw.exe is not reported with the system's message"
-has "$out" "] Going to try run with java at $x86"
-has "$out" "] All done"
+expect_line "$out" "] Going to try run with java at $x86"
+expect_line "$out" "] All done"
 [ "$(grep -c "Going to try run" "$out")" = 1 ] || fail "launcher: more than one launch"
 [ "$(grep -c "Arch is" "$out")" = 2 ] || fail "launcher: one Arch line per launcher directory expected"
 # Checks first, in candidate order, then the one launch.
@@ -114,8 +106,8 @@ grep -qE "WARN bootstrap/src/core/candidates\.cc:[0-9]+\] Couldn't get InstallLo
 grep -qE "ERROR bootstrap/src/core/candidates\.cc:[0-9]+\] Couldn't find LOCALAPPDATA: environment variable not found$" "$out" \
   || fail "types: no LOCALAPPDATA error"
 ! grep -q "Arch is" "$out" || fail "types: an Arch line without launcher directories"
-has "$out" "] Going to try run with java at $(win "$sandbox/types/jdk")\\bin\\javaw.exe"
-has "$out" "] All done"
+expect_line "$out" "] Going to try run with java at $(win "$sandbox/types/jdk")\\bin\\javaw.exe"
+expect_line "$out" "] All done"
 
 # 3: an expandable InstallLocation is taken literally, so its candidates do
 # not exist (with colours forced into the redirected output); then no registry
@@ -125,8 +117,8 @@ wine reg add "$launcher_key" /v InstallLocation /t REG_EXPAND_SZ /d '%ProgramFil
 fake_java "$sandbox/expand/jdk/bin" "check=0 run=0"
 run_case expand "JAVA_HOME=$(win "$sandbox/expand/jdk")" CLICOLOR_FORCE=1
 grep -q $'\x1b\\[1;34mINFO\x1b\\[0m' "$sandbox/expand/out" || fail "expand: CLICOLOR_FORCE=1 gave no colours in a file"
-has "$sandbox/expand/out" "] Found Minecraft launcher at %ProgramFiles%\\Minecraft Launcher"
-has "$sandbox/expand/out" "] Java at %ProgramFiles%\\Minecraft Launcher\\runtime\\java-runtime-delta\\windows-x64\\java-runtime-delta\\bin\\javaw.exe does not exist, skipping it"
+expect_line "$sandbox/expand/out" "] Found Minecraft launcher at %ProgramFiles%\\Minecraft Launcher"
+expect_line "$sandbox/expand/out" "] Java at %ProgramFiles%\\Minecraft Launcher\\runtime\\java-runtime-delta\\windows-x64\\java-runtime-delta\\bin\\javaw.exe does not exist, skipping it"
 wine reg delete "$launcher_key" /f >/dev/null 2>&1 || true
 fake_java "$sandbox/nokey/jdk/bin" "check=0 run=0"
 run_case nokey "JAVA_HOME=$(win "$sandbox/nokey/jdk")"

@@ -23,14 +23,9 @@ if [ "${1:-}" = --run ]; then
   wait "$boot"
   exit
 fi
-top=$(cd "$(dirname "$0")/../.." && pwd)
-source "$top/scripts/env.sh"
+source "$(dirname "$0")/lib/common.sh"
 work="$top/build/e2e-download"
 mkdir -p "$work"
-
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-expect_line() { grep -qF -- "$2" "$1" || fail "$(basename "$1") lacks: $2"; }
 
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 base="http://127.0.0.1:$port"
@@ -43,9 +38,9 @@ cmake --build "$work/native" --target velmora-native-bootstrap >/dev/null
 exe="$work/native/velmora-native-bootstrap"
 
 "$top/scripts/jlink-runtime.sh" "$work/jre"
+at_exit '"$top/scripts/testkit.sh" stop "$work/kit"'
 "$top/scripts/testkit.sh" start "$work/kit" -Dvelmora.testkit.runtime.linux="$work/jre" --port "$port"
-sandbox=$(mktemp -d "${TMPDIR:-/tmp}/velmora-e2e-download.XXXXXX")
-trap '"$top/scripts/testkit.sh" stop "$work/kit"; rm -rf "$sandbox"' EXIT
+make_sandbox download
 mkdir -p "$sandbox/t mp" "$sandbox/ho me" "$sandbox/path"
 ln -s "$VELMORA_OLD_JAVA" "$sandbox/path/java"
 

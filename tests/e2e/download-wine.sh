@@ -6,15 +6,11 @@
 # tests' small PE helper (it records the archive it was started with and
 # keeps a copy of it), next to a few plain files and a larger lib/modules.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/../.." && pwd)
-source "$top/scripts/env.sh"
+source "$(dirname "$0")/lib/common.sh"
 unset DISPLAY http_proxy https_proxy HTTP_PROXY HTTPS_PROXY ALL_PROXY all_proxy
 work="$top/build/e2e-download"
 mkdir -p "$work"
 
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-has() { grep -qF -- "$2" "$1" || fail "$(basename "$1") lacks: $2"; }
 win() { echo "Z:${1//\//\\}"; }  # a Unix path as Wine sees it
 
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
@@ -36,9 +32,9 @@ printf 'JAVA_VERSION="21.0.7"\n' >"$runtime_src/release"
 head -c 3000000 /dev/urandom >"$runtime_src/lib/modules"
 echo "certificates" >"$runtime_src/lib/security/cacerts"
 
+at_exit '"$top/scripts/testkit.sh" stop "$work/kit-wine"'
 "$top/scripts/testkit.sh" start "$work/kit-wine" -Dvelmora.testkit.runtime.windows-x64="$runtime_src" --port "$port"
-sandbox=$(mktemp -d "$top/build/e2e-download-wine.XXXXXX")
-trap '"$top/scripts/testkit.sh" stop "$work/kit-wine"; rm -rf "$sandbox"' EXIT
+make_sandbox download-wine "$top/build"
 mkdir -p "$sandbox/t mp" "$sandbox/copies" "$sandbox/local" "$sandbox/bin"
 cp "$exe" "$sandbox/bin/velmora-native-bootstrap.exe"
 {
@@ -58,15 +54,15 @@ tr -d '\r' <"$sandbox/stdout" >"$sandbox/out"
 out="$sandbox/out"
 
 [ "$status" = 0 ] || fail "exit status $status"
-has "$out" "] None of the Javas worked, going to try downloading it"
-has "$out" "] Going to get java meta from $base/v1/products/java-runtime/2ec0cc96c44e5a76b9c8b7c39df7210883d12871/all.json for runtime java-runtime-delta for architectures windows-x64, windows-x86"
-has "$out" "] Going to get java manifest from $base/v1/packages/"
+expect_line "$out" "] None of the Javas worked, going to try downloading it"
+expect_line "$out" "] Going to get java meta from $base/v1/products/java-runtime/2ec0cc96c44e5a76b9c8b7c39df7210883d12871/all.json for runtime java-runtime-delta for architectures windows-x64, windows-x86"
+expect_line "$out" "] Going to get java manifest from $base/v1/packages/"
 runtime=$(sed -n 's/.*\] Finished downloading java to //p' "$out")
 [[ "$runtime" == "$(win "$sandbox/t mp")\\.tmp"??????"\\java-runtime-delta" ]] || fail "runtime directory: $runtime"
-has "$out" "to $runtime\\lib/modules"
-has "$out" "] Ensuring that $runtime\\lib/security exists"
-has "$out" "] Going to try run with java at $runtime\\bin\\javaw.exe"
-has "$out" "] All done"
+expect_line "$out" "to $runtime\\lib/modules"
+expect_line "$out" "] Ensuring that $runtime\\lib/security exists"
+expect_line "$out" "] Going to try run with java at $runtime\\bin\\javaw.exe"
+expect_line "$out" "] All done"
 # The helper ran once, for the installer archive, and saw it whole.
 [ "$(wc -l <"$sandbox/java.log" 2>/dev/null || echo 0)" = 1 ] || fail "javaw.exe ran $(wc -l <"$sandbox/java.log" 2>/dev/null || echo 0) times"
 grep -q 'installer\.jar' "$sandbox/java.log" 2>/dev/null || fail "javaw.exe was not started with the installer archive"

@@ -4,32 +4,30 @@
 # mutex "MojangLauncher"; the 32-bit and ARM64 DLLs by their export tables
 # (the Wine here runs 64-bit programs only).
 set -euo pipefail
-top=$(cd "$(dirname "$0")/../.." && pwd)
+source "$(dirname "$0")/lib/common.sh"
 cd "$top"
-source scripts/env.sh
 jar=${INSTALLER_JAR:-build/dist/installer.jar}
 work=${NATIVES_WORK:-build/e2e-natives}
 rm -rf "$work" && mkdir -p "$work"
 name=Java_net_fabricmc_installer_launcher_MojangLauncherHelper_isMojangLauncherOpen
-fail=0
 
 unzip -q -o "$jar" 'natives/*' -d "$work"
 x86_64-w64-mingw32-gcc -O2 -Wall -municode -static -o "$work/natives_test.exe" natives/test/natives_test.c
 
 echo "--- windows-x64.dll under Wine"
 if ! wine "$work/natives_test.exe" "$work/natives/windows-x64.dll"; then
-  echo "FAIL: windows-x64.dll under Wine"; fail=1
+  fail "windows-x64.dll under Wine"
 fi
 
 # Each library: the right machine and exactly one export with the expected name.
 check_exports() {
   local dll=$1 machine=$2 want=$3 got
-  if [ ! -f "$work/natives/$dll" ]; then echo "FAIL: $dll missing from the archive"; fail=1; return; fi
+  if [ ! -f "$work/natives/$dll" ]; then fail "$dll missing from the archive"; return; fi
   got=$(llvm-readobj --coff-exports "$work/natives/$dll" | sed -n 's/^ *Name: \(..*\)$/\1/p')
   local arch
   arch=$(llvm-readobj --file-headers "$work/natives/$dll" | sed -n 's/^ *Machine: \([A-Z0-9_]*\).*/\1/p')
   if [ "$got" != "$want" ] || [ "$arch" != "$machine" ]; then
-    echo "FAIL: $dll exports [$got] for $arch, want [$want] for $machine"; fail=1
+    fail "$dll exports [$got] for $arch, want [$want] for $machine"
   else
     echo "ok: $dll ($arch) exports $got"
   fi
@@ -37,4 +35,4 @@ check_exports() {
 check_exports windows-x64.dll IMAGE_FILE_MACHINE_AMD64 "$name"
 check_exports windows-Win32.dll IMAGE_FILE_MACHINE_I386 "_${name}@8"
 check_exports windows-ARM64.dll IMAGE_FILE_MACHINE_ARM64 "$name"
-exit $fail
+exit $((failures > 0))

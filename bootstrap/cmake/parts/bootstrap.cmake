@@ -9,7 +9,8 @@ endif()
 # --- The executable --------------------------------------------------------
 # Both archives are needed; without them only the library and tests build.
 if(VELMORA_CHECKER_JAR AND VELMORA_INSTALLER_JAR)
-  add_executable(velmora-native-bootstrap src/app/main_${VELMORA_OS}.cc)
+  # Only the executable compiles src/app/, so only its objects depend on the archives.
+  add_executable(velmora-native-bootstrap src/app/main_${VELMORA_OS}.cc ${velmora_app_sources})
   target_link_libraries(velmora-native-bootstrap PRIVATE velmora)
   set(velmora_archives "${VELMORA_CHECKER_JAR}" "${VELMORA_INSTALLER_JAR}")
   if(WIN32)
@@ -29,9 +30,6 @@ if(VELMORA_CHECKER_JAR AND VELMORA_INSTALLER_JAR)
               $<TARGET_FILE:velmora-native-bootstrap> ${velmora_nm}
       VERBATIM)
   else()
-    # The archive data goes into the executable only: the library's copy of
-    # this file (used by tests) embeds nothing.
-    target_sources(velmora-native-bootstrap PRIVATE src/app/embedded_archives_posix.cc)
     set_source_files_properties(src/app/embedded_archives_posix.cc
       PROPERTIES OBJECT_DEPENDS "${velmora_archives}")
     target_compile_definitions(velmora-native-bootstrap PRIVATE VELMORA_EMBED_ARCHIVES

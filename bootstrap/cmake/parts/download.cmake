@@ -36,7 +36,7 @@ if(VELMORA_BUILD_FUZZERS)
                  ${CMAKE_SOURCE_DIR}/src/download/manifest.cc
                  ${CMAKE_SOURCE_DIR}/src/download/text_decoding.cc
                  ${CMAKE_SOURCE_DIR}/src/download/entry_name.cc
-                 ${CMAKE_SOURCE_DIR}/src/core/utf8.cc)
+                 ${CMAKE_SOURCE_DIR}/src/base/utf8.cc)
   target_include_directories(json_reader_fuzzer PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(json_reader_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined -g -O1)
   target_link_options(json_reader_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -1,6 +1,6 @@
 #include "core/candidates.h"
 
-#include "core/log.h"
+#include "base/log.h"
 
 namespace velmora {
 namespace {
@@ -8,19 +8,6 @@ namespace {
 constexpr std::string_view kLauncherKey = "SOFTWARE\\Mojang\\InstalledProducts\\Minecraft Launcher";
 constexpr std::string_view kLauncherDirName = "Minecraft Launcher";
 constexpr std::string_view kStorePackageDir = "Microsoft.4297127D64EC6_8wekyb3d8bbwe";
-
-// The last path component, trailing separators ignored.
-std::string_view last_component(const Os& os, std::string_view path) {
-  while (!path.empty() && os.is_separator(path.back())) path.remove_suffix(1);
-  std::size_t start = path.size();
-  while (start > 0 && !os.is_separator(path[start - 1])) --start;
-  return path.substr(start);
-}
-
-std::string join_all(const Os& os, std::string path, std::initializer_list<std::string_view> parts) {
-  for (const auto part : parts) path = os.join(path, part);
-  return path;
-}
 
 std::optional<std::string> registry_launcher_dir(Os& os) {
   const RegistryString read = os.read_user_registry_string(kLauncherKey, "InstallLocation");
@@ -35,7 +22,7 @@ std::optional<std::string> registry_launcher_dir(Os& os) {
       break;
   }
   std::string dir = read.value;
-  if (last_component(os, dir) != kLauncherDirName) dir = os.join(dir, kLauncherDirName);
+  if (os.last_component(dir) != kLauncherDirName) dir = os.join(dir, kLauncherDirName);
   return dir;
 }
 
@@ -49,43 +36,7 @@ std::optional<std::string> home_launcher_dir(Os& os) {
   return os.join(home.text, ".minecraft");
 }
 
-std::string join_names(const std::vector<std::string>& names) {
-  std::string joined;
-  for (const auto& name : names) {
-    if (!joined.empty()) joined += ", ";
-    joined += name;
-  }
-  return joined;
-}
-
 }  // namespace
-
-std::string_view processor_name() {
-#if defined(__x86_64__) || defined(_M_X64)
-  return "x86_64";
-#elif defined(__aarch64__) || defined(_M_ARM64)
-  return "aarch64";
-#elif defined(__i386__) || defined(_M_IX86)
-  return "x86";
-#else
-  return "unknown";
-#endif
-}
-
-std::vector<std::string> runtime_platform_names(OsKind kind) {
-  if (kind == OsKind::posix) return {"linux"};
-#if defined(__aarch64__) || defined(_M_ARM64)
-  return {"windows-arm64", "windows-x64", "windows-x86"};
-#elif defined(__i386__) || defined(_M_IX86)
-  return {"windows-x86"};
-#else
-  return {"windows-x64", "windows-x86"};
-#endif
-}
-
-std::string_view java_executable_name(OsKind kind) {
-  return kind == OsKind::windows ? "javaw.exe" : "java";
-}
 
 std::optional<std::string> launcher_install_dir(Os& os) {
   auto dir = os.kind() == OsKind::windows ? registry_launcher_dir(os) : home_launcher_dir(os);
@@ -100,7 +51,7 @@ std::optional<std::string> store_launcher_dir(Os& os) {
     LOG_ERROR("Couldn't find LOCALAPPDATA: " + local.problem());
     return std::nullopt;
   }
-  return join_all(os, local.text, {"Packages", kStorePackageDir, "LocalCache", "Local"});
+  return os.join(local.text, {"Packages", kStorePackageDir, "LocalCache", "Local"});
 }
 
 std::vector<std::string> launcher_java_candidates(Os& os, const std::optional<std::string>& install_dir,
@@ -110,10 +61,10 @@ std::vector<std::string> launcher_java_candidates(Os& os, const std::optional<st
     if (!dir) continue;
     const auto platforms = runtime_platform_names(os.kind());
     LOG_INFO("Arch is " + std::string(processor_name()) +
-             ", going to look for these arches of java: " + join_names(platforms));
+             ", going to look for these arches of java: " + platform_names_text(platforms));
     for (const auto component : {kRuntimeComponent}) {
       for (const auto& platform : platforms) {
-        std::string path = join_all(os, *dir, {"runtime", component, platform, component, "bin",
+        std::string path = os.join(*dir, {"runtime", component, platform, component, "bin",
                                                java_executable_name(os.kind())});
         LOG_INFO("Found a Minecraft Launcher java at " + path);
         candidates.push_back(std::move(path));
@@ -129,7 +80,7 @@ std::optional<std::string> java_home_candidate(Os& os) {
     LOG_WARN("Couldn't find JAVA_HOME");
     return std::nullopt;
   }
-  std::string path = join_all(os, home.text, {"bin", java_executable_name(os.kind())});
+  std::string path = os.join(home.text, {"bin", java_executable_name(os.kind())});
   LOG_INFO("Found installed Java at " + path);
   return path;
 }

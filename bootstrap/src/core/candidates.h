@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "download/runtime_layout.h"
 #include "os/os.h"
 
 namespace velmora {
@@ -14,19 +15,6 @@ struct Candidate {
   std::string path;
   bool bare = false;
 };
-
-// The launcher runtime component the bootstrap knows.
-inline constexpr std::string_view kRuntimeComponent = "java-runtime-delta";
-
-// The processor this build is for ("x86_64", ...).
-std::string_view processor_name();
-
-// Platform names of the launcher's runtimes for this build, most preferred
-// first: windows-x64 then windows-x86 on Windows for x86_64, linux on POSIX.
-std::vector<std::string> runtime_platform_names(OsKind kind);
-
-// The file name of the Java launcher: javaw.exe (no console) or java.
-std::string_view java_executable_name(OsKind kind);
 
 // The classic launcher's directory: from the registry on Windows, ~/.minecraft
 // on POSIX. Problems are logged and give none.

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "core/log.h"
-#include "core/random_name.h"
+#include "base/log.h"
+#include "base/random_name.h"
 
 namespace velmora {
 

@@ -88,12 +88,4 @@ bool colours_wanted(const EnvVar& clicolor_force, const EnvVar& no_color, const 
   return !clicolor_off && stdout_is_terminal;
 }
 
-bool is_msys_pty_pipe_name(std::string_view pipe_name) {
-  const auto slash = pipe_name.rfind('\\');
-  const std::string_view name =
-      slash == std::string_view::npos ? pipe_name : pipe_name.substr(slash + 1);
-  const bool msys_like = name.starts_with("msys-") || name.starts_with("cygwin-");
-  return msys_like && name.find("-pty") != std::string_view::npos;
-}
-
 }  // namespace velmora

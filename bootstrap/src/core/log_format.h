@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "os/os.h"
 
 namespace velmora {
@@ -20,9 +20,5 @@ std::string format_file_line(const LocalTime& time, LogLevel level, std::string_
 // standard output is a terminal.
 bool colours_wanted(const EnvVar& clicolor_force, const EnvVar& no_color, const EnvVar& clicolor,
                     bool stdout_is_terminal);
-
-// Whether a Windows pipe name (the part after its last backslash counts) is
-// the pseudo-terminal of an msys or cygwin shell.
-bool is_msys_pty_pipe_name(std::string_view pipe_name);
 
 }  // namespace velmora

@@ -6,7 +6,7 @@
 
 #include "core/candidates.h"
 #include "core/java_run.h"
-#include "core/log.h"
+#include "core/logging.h"
 #include "core/temp_dir.h"
 #include "download/download_java.h"
 

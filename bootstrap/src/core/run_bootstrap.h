@@ -3,7 +3,7 @@
 #include <functional>
 #include <string_view>
 
-#include "core/error.h"
+#include "base/error.h"
 #include "os/os.h"
 
 namespace velmora {

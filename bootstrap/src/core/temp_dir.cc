@@ -1,6 +1,6 @@
 #include "core/temp_dir.h"
 
-#include "core/random_name.h"
+#include "base/random_name.h"
 
 namespace velmora {
 

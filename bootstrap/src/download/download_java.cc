@@ -1,11 +1,11 @@
 #include "download/download_java.h"
 
-#include "core/candidates.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "download/entry_name.h"
 #include "download/fetch.h"
 #include "download/manifest.h"
 #include "download/runtime_index.h"
+#include "download/runtime_layout.h"
 #include "download/settings.h"
 #include "download/verify_sha1.h"
 
@@ -15,21 +15,6 @@ namespace {
 constexpr std::string_view runtime_component = kRuntimeComponent;
 constexpr std::string_view index_path =
     "/v1/products/java-runtime/2ec0cc96c44e5a76b9c8b7c39df7210883d12871/all.json";
-
-std::string join_names(const std::vector<std::string>& names) {
-  std::string text;
-  for (const std::string& name : names) {
-    if (!text.empty()) text += ", ";
-    text += name;
-  }
-  return text;
-}
-
-std::string parent_of(const Os& os, const std::string& path) {
-  std::size_t end = path.size();
-  while (end > 0 && !os.is_separator(path[end - 1])) --end;
-  return path.substr(0, end > 0 ? end - 1 : 0);
-}
 
 // `buffer` carries the memory of one body to the next, so the pages of the
 // largest file so far are mapped once per run instead of once per file.
@@ -52,7 +37,7 @@ Status write_entry_file(Os& os, HttpClient& client, const std::string& entry_pat
   Status verified = fetched->sha1 ? verify_sha1(*fetched->sha1, raw->second.sha1)
                                   : verify_sha1(fetched->bytes, raw->second.sha1);
   if (!verified) return verified;
-  std::string parent = parent_of(os, entry_path);
+  std::string parent(os.parent(entry_path));
   LOG_INFO("Ensuring that " + parent + " exists");
   if (Status created = os.create_dir_all(parent); !created) return created;
   if (Status written = os.write_file(entry_path, fetched->bytes); !written) return written;
@@ -82,7 +67,7 @@ Result<std::string> download_java(Os& os, std::string_view work_dir, const Runti
 
   std::string index_url = source.meta_base + std::string(index_path);
   LOG_INFO("Going to get java meta from " + index_url + " for runtime " + std::string(runtime_component) +
-           " for architectures " + join_names(source.platforms));
+           " for architectures " + platform_names_text(source.platforms));
   Result<RuntimeIndex> index = fetch_json(**client, index_url, read_runtime_index);
   if (!index) return index.error();
   Result<FileDownloadInfo> chosen = select_manifest(*index, source.platforms, runtime_component);

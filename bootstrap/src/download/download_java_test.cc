@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/log.h"
+#include "base/log.h"
 #include "download/local_world.h"
 #include "download/verify_sha1.h"
 #include "fake_os.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "core/utf8.h"
+#include "base/utf8.h"
 
 namespace velmora {
 namespace {
@@ -17,6 +17,13 @@ bool is_plain_component(std::string_view component) {
   return end != std::string_view::npos;
 }
 
+// The port number of COM and LPT: a digit, or one of the superscript digits
+// that Windows also reads as one (U+00B9, U+00B2, U+00B3, here in UTF-8).
+bool is_port_number(std::string_view text) {
+  return (text.size() == 1 && text[0] >= '0' && text[0] <= '9') || text == "\xC2\xB9" || text == "\xC2\xB2" ||
+         text == "\xC2\xB3";
+}
+
 // Windows maps these names to devices in every directory, whatever follows
 // the first dot ("nul.txt" is the null device too).
 bool is_device_name(std::string_view component) {
@@ -26,8 +33,8 @@ bool is_device_name(std::string_view component) {
   if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" || stem == "CONOUT$") {
     return true;
   }
-  return stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) && stem[3] >= '0' &&
-         stem[3] <= '9';
+  return (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) &&
+         is_port_number(std::string_view(stem).substr(3));
 }
 
 }  // namespace

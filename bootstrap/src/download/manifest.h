@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <variant>
 
-#include "core/error.h"
+#include "base/error.h"
 #include "download/runtime_index.h"
 
 namespace velmora {

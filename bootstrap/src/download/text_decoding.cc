@@ -2,13 +2,14 @@
 
 #include <cctype>
 #include <cstdint>
+#include <utility>
 
-#include "core/utf8.h"
+#include "base/utf8.h"
+#include "download/charset_labels.h"
+#include "os/system_charset.h"
 
 namespace velmora {
 namespace {
-
-enum class Charset { utf8, utf16le, utf16be, windows1252 };
 
 constexpr std::string_view replacement = "\xEF\xBF\xBD";
 
@@ -18,21 +19,17 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-Charset charset_of(std::string_view content_type) {
+// The encoding named by the content type's charset parameter; UTF-8 when it
+// names none or one not in the table of labels.
+std::string_view encoding_of(std::string_view content_type) {
   std::string type = lower(content_type);
   auto at = type.find("charset=");
-  if (at == std::string::npos) return Charset::utf8;
+  if (at == std::string::npos) return "UTF-8";
   std::string label = type.substr(at + 8);
   label = label.substr(0, label.find(';'));
   while (!label.empty() && (label.back() == ' ' || label.back() == '\t')) label.pop_back();
   if (label.size() >= 2 && label.front() == '"' && label.back() == '"') label = label.substr(1, label.size() - 2);
-  if (label == "utf-16le" || label == "utf-16") return Charset::utf16le;
-  if (label == "utf-16be") return Charset::utf16be;
-  if (label == "iso-8859-1" || label == "latin1" || label == "us-ascii" || label == "ascii" ||
-      label == "windows-1252" || label == "cp1252" || label == "l1") {
-    return Charset::windows1252;
-  }
-  return Charset::utf8;
+  return encoding_for_label(label).value_or("UTF-8");
 }
 
 std::string decode_utf16(std::string_view in, bool little_endian) {
@@ -67,31 +64,43 @@ std::string decode_windows1252(std::string_view in) {
   return out;
 }
 
+// Bytes below 0x80 are ASCII; the others map to U+F780 and up.
+std::string decode_x_user_defined(std::string_view in) {
+  std::string out;
+  for (char ch : in) {
+    const auto c = static_cast<unsigned char>(ch);
+    append_utf8(out, c < 0x80 ? c : 0xF780u + (c - 0x80u));
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string decode_body_text(std::string body, std::string_view content_type) {
   std::string_view bytes = body;
-  Charset charset = charset_of(content_type);
+  std::string_view encoding = encoding_of(content_type);
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-    charset = Charset::utf8;
+    encoding = "UTF-8";
     bytes.remove_prefix(3);
   } else if (bytes.substr(0, 2) == "\xFF\xFE") {
-    charset = Charset::utf16le;
+    encoding = "UTF-16LE";
     bytes.remove_prefix(2);
   } else if (bytes.substr(0, 2) == "\xFE\xFF") {
-    charset = Charset::utf16be;
+    encoding = "UTF-16BE";
     bytes.remove_prefix(2);
   }
-  switch (charset) {
-    case Charset::utf8:
-      if (!is_valid_utf8(bytes)) return utf8_lossy(bytes);
-      if (bytes.size() == body.size()) return body;
-      return std::string(bytes);
-    case Charset::utf16le: return decode_utf16(bytes, true);
-    case Charset::utf16be: return decode_utf16(bytes, false);
-    case Charset::windows1252: return decode_windows1252(bytes);
+  if (encoding == "UTF-16LE") return decode_utf16(bytes, true);
+  if (encoding == "UTF-16BE") return decode_utf16(bytes, false);
+  if (encoding == "windows-1252") return decode_windows1252(bytes);
+  if (encoding == "x-user-defined") return decode_x_user_defined(bytes);
+  // Labels of encodings that are unsafe to decode: the whole text is one replacement character.
+  if (encoding == "replacement") return bytes.empty() ? std::string() : std::string(replacement);
+  if (encoding != "UTF-8") {
+    if (auto text = decode_with_system_charset(bytes, encoding)) return *std::move(text);
   }
-  return body;
+  if (!is_valid_utf8(bytes)) return utf8_lossy(bytes);
+  if (bytes.size() == body.size()) return body;
+  return std::string(bytes);
 }
 
 }  // namespace velmora

@@ -1,6 +1,6 @@
 #include "download/verify_sha1.h"
 
-#include "core/utf8.h"
+#include "base/utf8.h"
 #include "os/sha1.h"
 
 namespace velmora {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/utf8.h"
+#include "base/utf8.h"
 
 namespace velmora::json {
 namespace {

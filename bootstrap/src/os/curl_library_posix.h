@@ -4,7 +4,7 @@
 // themselves come from the table below.
 #include <curl/curl.h>
 
-#include "core/error.h"
+#include "base/error.h"
 
 namespace velmora {
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace velmora {
@@ -50,37 +52,24 @@ class FindHandle {
   HANDLE handle_;
 };
 
-// Owns memory the system allocated with LocalAlloc (LocalFree).
+// Owns one system resource that `Release` gives back, as std::unique_ptr
+// owns memory: Owned<HKEY, RegCloseKey>. Functions that hand a resource out
+// through a pointer argument fill a plain variable that is then adopted.
+template <auto Release>
+struct ReleaseWith {
+  template <typename Pointer>
+  void operator()(Pointer resource) const {
+    Release(resource);
+  }
+};
+template <typename Pointer, auto Release>
+using Owned = std::unique_ptr<std::remove_pointer_t<Pointer>, ReleaseWith<Release>>;
+
+// Memory the system allocated with LocalAlloc.
 template <typename T>
-class LocalMemory {
- public:
-  LocalMemory() = default;
-  ~LocalMemory() {
-    if (memory_) LocalFree(memory_);
-  }
-  LocalMemory(const LocalMemory&) = delete;
-  LocalMemory& operator=(const LocalMemory&) = delete;
-  T* get() const { return memory_; }
-  T** out() { return &memory_; }
+using LocalMemory = Owned<T*, LocalFree>;
 
- private:
-  T* memory_ = nullptr;
-};
-
-// Owns one open registry key (RegCloseKey).
-class RegistryKey {
- public:
-  RegistryKey() = default;
-  ~RegistryKey() {
-    if (key_) RegCloseKey(key_);
-  }
-  RegistryKey(const RegistryKey&) = delete;
-  RegistryKey& operator=(const RegistryKey&) = delete;
-  HKEY get() const { return key_; }
-  HKEY* out() { return &key_; }
-
- private:
-  HKEY key_ = nullptr;
-};
+// One open registry key.
+using RegistryKey = Owned<HKEY, RegCloseKey>;
 
 }  // namespace velmora

@@ -6,13 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/error.h"
+#include "base/error.h"
+#include "base/path.h"
 
 namespace velmora {
-
-// Which family of system the bootstrap runs on. The core uses it for the few
-// decisions that differ (path separators, where runtimes live, file names).
-enum class OsKind { windows, posix };
 
 // What a file-information query found.
 struct FileInfo {
@@ -76,8 +73,6 @@ class Os {
   virtual Result<std::string> temp_dir() = 0;
   // Single-level create: the parent must exist.
   virtual Result<DirCreation> create_dir(std::string_view path) = 0;
-  // Creates the directory and every missing ancestor; an existing directory is fine.
-  virtual Status create_dir_all(std::string_view path) = 0;
   // Removes the directory and everything in it.
   virtual Status remove_dir_all(std::string_view path) = 0;
   // File information, following links.
@@ -115,11 +110,20 @@ class Os {
   virtual std::uint32_t random_u32() = 0;
 
   // --- Helpers built on the above ------------------------------------------
-  bool is_separator(char c) const { return c == '/' || (kind() == OsKind::windows && c == '\\'); }
-  char separator() const { return kind() == OsKind::windows ? '\\' : '/'; }
-  // Appends `component` with one separator; none is added when `left`
-  // already ends with one. Builds text only; nothing is checked on disk.
-  std::string join(std::string_view left, std::string_view component) const;
+  // Path text by this system's rules (base/path.h); nothing is checked on disk.
+  bool is_separator(char c) const { return is_path_separator(kind(), c); }
+  char separator() const { return path_separator(kind()); }
+  std::string join(std::string_view left, std::string_view component) const {
+    return join_path(kind(), left, component);
+  }
+  std::string join(std::string_view left, std::initializer_list<std::string_view> components) const {
+    return join_path(kind(), left, components);
+  }
+  std::string_view last_component(std::string_view path) const { return velmora::last_component(kind(), path); }
+  std::string_view parent(std::string_view path) const { return parent_path(kind(), path); }
+  // Creates the directory and every missing ancestor with create_dir; an
+  // existing directory is fine.
+  Status create_dir_all(std::string_view path);
   // Creates (truncating) the file and writes all of `bytes` to it.
   Status write_file(std::string_view path, std::string_view bytes);
 };

@@ -14,7 +14,7 @@
 #include <random>
 #include <system_error>
 
-#include "core/utf8.h"
+#include "base/utf8.h"
 #include "os/system_os.h"
 
 extern char** environ;
@@ -107,25 +107,6 @@ class PosixOs final : public Os {
     if (::mkdir(std::string(path).c_str(), 0700) == 0) return DirCreation::created;
     if (errno == EEXIST) return DirCreation::already_exists;
     return last_errno_error();
-  }
-
-  // From the leaf upward: mostly the directory is there already or only its
-  // last level is missing, which costs one or two calls instead of one per level.
-  Status create_dir_all(std::string_view path) override {
-    const std::string text(path);
-    if (::mkdir(text.c_str(), 0777) == 0) return Ok{};
-    if (errno == ENOENT) {
-      std::size_t end = text.find_last_of('/');
-      while (end != std::string::npos && end > 0 && text[end - 1] == '/') --end;
-      if (end == std::string::npos || end == 0) return last_errno_error();
-      if (Status parent = create_dir_all(text.substr(0, end)); !parent) return parent;
-      if (::mkdir(text.c_str(), 0777) == 0) return Ok{};
-    }
-    if (errno != EEXIST) return last_errno_error();
-    struct stat info;
-    if (::stat(text.c_str(), &info) != 0) return last_errno_error();
-    if (!S_ISDIR(info.st_mode)) return errno_error(ENOTDIR);
-    return Ok{};
   }
 
   Status remove_dir_all(std::string_view path) override {

@@ -10,7 +10,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/random_name.h"
+#include "base/random_name.h"
+#include "fake_os.h"
 #include "os/system_os.h"
 
 namespace velmora {
@@ -67,6 +68,23 @@ TEST_F(SystemOsTest, CreateDirAllMakesAncestorsAndAcceptsExisting) {
   EXPECT_TRUE(os->file_info(deep)->is_directory);
   ASSERT_TRUE(os->write_file(path("plain"), "x"));
   EXPECT_FALSE(os->create_dir_all(os->join(path("plain"), "sub")));
+  EXPECT_FALSE(os->create_dir_all(path("plain")));
+}
+
+// create_dir_all is written once over create_dir, so the fake runs it too.
+TEST(CreateDirAll, MakesMissingLevelsAndStopsAtTheFirstFailure) {
+  FakeOs fake(OsKind::posix);
+  fake.failing_creates.insert("/tmp/a/b");
+  auto failed = fake.create_dir_all("/tmp/a/b/c");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message(), "Access is denied. (os error 5)");
+  EXPECT_TRUE(fake.exists("/tmp/a"));
+  EXPECT_FALSE(fake.exists("/tmp/a/b/c"));
+  fake.failing_creates.clear();
+  ASSERT_TRUE(fake.create_dir_all("/tmp/a/b/c"));
+  EXPECT_TRUE(fake.exists("/tmp/a/b/c"));
+  fake.add_file("/tmp/f");
+  EXPECT_EQ(fake.create_dir_all("/tmp/f").error().message(), "not a directory at path /tmp/f");
 }
 
 TEST_F(SystemOsTest, WriteFileCreatesAndTruncates) {

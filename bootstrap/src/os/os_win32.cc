@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/log_format.h"
 #include "os/handle_win32.h"
+#include "os/msys_pipe_name.h"
 #include "os/system_os.h"
 #include "os/text_win32.h"
 #include "os/windows_command_line.h"
@@ -172,8 +172,6 @@ class Win32Os final : public Os {
     return win32_error(code);
   }
 
-  Status create_dir_all(std::string_view path) override { return create_all(to_wide(path)); }
-
   Status remove_dir_all(std::string_view path) override { return remove_tree(to_wide(path)); }
 
   Result<FileInfo> file_info(std::string_view path) override {
@@ -207,11 +205,12 @@ class Win32Os final : public Os {
 
   RegistryString read_user_registry_string(std::string_view key_path,
                                            std::string_view value_name) override {
-    RegistryKey key;
-    const LSTATUS opened = RegOpenKeyExW(HKEY_CURRENT_USER, to_wide(key_path).c_str(), 0, KEY_READ, key.out());
+    HKEY opened_key = nullptr;
+    const LSTATUS opened = RegOpenKeyExW(HKEY_CURRENT_USER, to_wide(key_path).c_str(), 0, KEY_READ, &opened_key);
     if (opened != ERROR_SUCCESS) {
       return {RegistryString::Failure::open_key, {}, result_code_text(opened)};
     }
+    const RegistryKey key(opened_key);
     const auto failed = [](std::int32_t code) {
       return RegistryString{RegistryString::Failure::read_value, {}, result_code_text(code)};
     };
@@ -309,24 +308,6 @@ class Win32Os final : public Os {
   }
 
  private:
-  Status create_all(const std::wstring& path) {
-    if (path.empty()) return win32_error(ERROR_PATH_NOT_FOUND);
-    if (CreateDirectoryW(path.c_str(), nullptr)) return Ok{};
-    const DWORD code = GetLastError();
-    if (code == ERROR_ALREADY_EXISTS) {
-      const DWORD attributes = GetFileAttributesW(path.c_str());
-      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Ok{};
-      return win32_error(code);
-    }
-    if (code != ERROR_PATH_NOT_FOUND) return win32_error(code);
-    std::size_t end = path.find_last_of(L"\\/");
-    while (end != std::wstring::npos && end > 0 && (path[end - 1] == L'\\' || path[end - 1] == L'/')) --end;
-    if (end == std::wstring::npos || end == 0) return win32_error(code);
-    if (auto parent = create_all(path.substr(0, end)); !parent) return parent;
-    if (CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return Ok{};
-    return last_win32_error();
-  }
-
   // Consoles take UTF-16; files and pipes take the UTF-8 bytes.
   static void write_to(DWORD which, std::string_view text) {
     const HANDLE out = GetStdHandle(which);

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "core/error.h"
+#include "base/error.h"
 
 namespace velmora {
 

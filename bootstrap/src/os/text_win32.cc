@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/utf8.h"
+#include "base/utf8.h"
 #include "os/handle_win32.h"
 
 namespace velmora {
@@ -24,10 +24,11 @@ std::string trim_trailing_space(std::wstring_view wide) {
 
 // The message for `id` from the system table, or from `module`'s table.
 std::string lookup_message(DWORD id, HMODULE module) {
-  LocalMemory<wchar_t> buffer;
+  wchar_t* allocated = nullptr;
   const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
                       (module ? FORMAT_MESSAGE_FROM_HMODULE : FORMAT_MESSAGE_FROM_SYSTEM);
-  const DWORD length = FormatMessageW(flags, module, id, 0, reinterpret_cast<wchar_t*>(buffer.out()), 0, nullptr);
+  const DWORD length = FormatMessageW(flags, module, id, 0, reinterpret_cast<wchar_t*>(&allocated), 0, nullptr);
+  const LocalMemory<wchar_t> buffer(allocated);
   if (length == 0 || !buffer.get()) return {};
   return trim_trailing_space(std::wstring_view(buffer.get(), length));
 }

@@ -48,7 +48,7 @@ public final class Agent {
         }
     }
 
-    /** Steps 1 to 8 with the agent log around them; the log is closed whatever the ending. */
+    /** The whole run with the agent log around it; the log is closed whatever the ending. */
     Ending runLogged(String argument) {
         FileOutputStream log;
         try {

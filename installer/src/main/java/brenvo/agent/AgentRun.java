@@ -60,7 +60,7 @@ final class AgentRun {
         return runPackUpdater(installed);
     }
 
-    /** Steps 4 to 6: nothing when the installed subchannel is current, else how the run ends. */
+    /** The update check and any hand-over: nothing when the installed subchannel is current, else the ending. */
     private Optional<Ending> checkForUpdate(AgentConfig installed, ExecutorService executor) {
         try {
             // Building the HTTP client loads the default TLS context, the largest part of the agent's
@@ -99,14 +99,15 @@ final class AgentRun {
                 .start();
     }
 
-    /** Step 7: the pack updater in client mode, on the game's own streams, waited for. */
+    /** The pack updater in client mode, on the game's own streams, waited for. */
     private Ending runPackUpdater(AgentConfig installed) {
         LOGGER.info("Going to run unsup");
         LOGGER.info(SEPARATOR);
         try {
             Path agentArchive = SelfJarUtil.getThisJarPath();
             Path workingDir = installed.workingDir().map(Path::of).orElse(agentArchive.getParent());
-            Process packUpdater = SelfJarUtil.runJarBuilder(agentArchive.resolveSibling(PACK_UPDATER), List.of(), "client")
+            Process packUpdater = SelfJarUtil
+                    .runJarBuilder(agentArchive.resolveSibling(PACK_UPDATER), List.of(), "client")
                     .directory(workingDir.toFile())
                     .inheritIO()
                     .start();

@@ -75,6 +75,7 @@ public final class App implements AppFramework {
 
     public static void main(String[] args) throws InterruptedException {
         LOGGER.info("Velmora Installer starting");
+        InstallerGui.prepare();
         App app;
         try {
             CommandLine commandLine = CommandLine.read(args, LOGGER);

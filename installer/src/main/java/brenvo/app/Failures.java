@@ -35,10 +35,15 @@ final class Failures {
         return kindInWords(cause.getClass().getSimpleName());
     }
 
-    /** "IllegalStateException" becomes "Illegal state exception". */
+    /** "IllegalStateException" becomes "Illegal state exception"; acronyms stay: "IO exception". */
     static String kindInWords(String simpleName) {
-        String spaced = simpleName.replaceAll("(?<=[a-z0-9])(?=[A-Z])|(?<=[A-Z])(?=[A-Z][a-z])", " ");
-        return spaced.isEmpty() ? "Unknown failure"
-                : spaced.substring(0, 1) + spaced.substring(1).toLowerCase(java.util.Locale.ROOT);
+        String[] words = simpleName.split("(?<=[a-z0-9])(?=[A-Z])|(?<=[A-Z])(?=[A-Z][a-z])");
+        StringBuilder text = new StringBuilder();
+        for (int i = 0; i < words.length; i++) {
+            String word = words[i];
+            boolean acronym = word.length() > 1 && word.equals(word.toUpperCase(java.util.Locale.ROOT));
+            text.append(i == 0 ? "" : " ").append(i == 0 || acronym ? word : word.toLowerCase(java.util.Locale.ROOT));
+        }
+        return text.isEmpty() ? "Unknown failure" : text.toString();
     }
 }

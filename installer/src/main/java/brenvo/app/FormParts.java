@@ -5,11 +5,15 @@ import com.intellij.uiDesigner.core.GridConstraints;
 import com.intellij.uiDesigner.core.Spacer;
 
 import java.awt.Dimension;
+import java.awt.event.WindowAdapter;
+import java.awt.event.WindowEvent;
 import java.net.URL;
 
 import javax.swing.ImageIcon;
+import javax.swing.JFrame;
 import javax.swing.JLabel;
 import javax.swing.JProgressBar;
+import javax.swing.WindowConstants;
 
 /** Pieces and grid constraints that the windows share. */
 final class FormParts {
@@ -66,6 +70,19 @@ final class FormParts {
         JLabel picture = new JLabel(new ImageIcon(initial));
         picture.setIcon(new ImageIcon(IconUtil.getSwingIcon()));
         return picture;
+    }
+
+    /** Icon, size to content, and closing by the frame ends the process with status 0. */
+    static void finishMainWindow(JFrame window, App app) {
+        InstallerGui.decorate(window);
+        window.setDefaultCloseOperation(WindowConstants.DO_NOTHING_ON_CLOSE);
+        window.addWindowListener(new WindowAdapter() {
+            @Override
+            public void windowClosing(WindowEvent event) {
+                app.exit(0);
+            }
+        });
+        window.pack();
     }
 
     static JProgressBar progressBar() {

@@ -7,15 +7,12 @@ import com.intellij.uiDesigner.core.GridConstraints;
 import com.intellij.uiDesigner.core.GridLayoutManager;
 
 import java.awt.Insets;
-import java.awt.event.WindowAdapter;
-import java.awt.event.WindowEvent;
 
 import javax.swing.JButton;
 import javax.swing.JFrame;
 import javax.swing.JLabel;
 import javax.swing.JPanel;
 import javax.swing.JProgressBar;
-import javax.swing.WindowConstants;
 
 import static brenvo.app.FormParts.FIXED;
 import static brenvo.app.FormParts.FLEXIBLE;
@@ -51,15 +48,7 @@ final class InstallerForm extends JFrame {
         installButton.addActionListener(event -> app.install());
         refreshTarget();
 
-        InstallerGui.decorate(this);
-        setDefaultCloseOperation(WindowConstants.DO_NOTHING_ON_CLOSE);
-        addWindowListener(new WindowAdapter() {
-            @Override
-            public void windowClosing(WindowEvent event) {
-                app.exit(0);
-            }
-        });
-        pack();
+        FormParts.finishMainWindow(this, app);
     }
 
     private JPanel targetRow() {

@@ -16,6 +16,7 @@ import java.util.function.Consumer;
 import java.util.function.Supplier;
 
 import javax.swing.JDialog;
+import javax.swing.JLabel;
 import javax.swing.JOptionPane;
 import javax.swing.SwingUtilities;
 import javax.swing.UIManager;
@@ -38,19 +39,41 @@ public final class InstallerGui {
     private InstallerGui() {
     }
 
+    /**
+     * Starts the windowing toolkit and loads the look, the icon and the text views on the
+     * event thread while the caller goes on building the application, so the first window
+     * opens sooner. Changes nothing that {@link #start()} does not set again.
+     */
+    public static void prepare() {
+        setDesktopProperties();
+        SwingUtilities.invokeLater(() -> {
+            setPlatformLook();
+            IconUtil.getSwingIcon();
+            new JLabel("<html><i>x</i></html>").getPreferredSize();
+        });
+    }
+
     /** Desktop set-up: application name, the platform's own look, the taskbar or dock icon. */
     public static void start() {
-        System.setProperty("apple.awt.application.name", Lang.get("app.name"));
-        System.setProperty("apple.laf.useScreenMenuBar", "true");
+        setDesktopProperties();
         onEventThreadAndWait(() -> {
-            try {
-                UIManager.setLookAndFeel(UIManager.getSystemLookAndFeelClassName());
-            } catch (ReflectiveOperationException | javax.swing.UnsupportedLookAndFeelException e) {
-                LOGGER.warn("Could not switch to the platform's look", e);
-            }
+            setPlatformLook();
             return null;
         });
         taskbar(Taskbar.Feature.ICON_IMAGE, taskbar -> taskbar.setIconImage(IconUtil.getSwingIcon()));
+    }
+
+    private static void setDesktopProperties() {
+        System.setProperty("apple.awt.application.name", Lang.get("app.name"));
+        System.setProperty("apple.laf.useScreenMenuBar", "true");
+    }
+
+    private static void setPlatformLook() {
+        try {
+            UIManager.setLookAndFeel(UIManager.getSystemLookAndFeelClassName());
+        } catch (ReflectiveOperationException | javax.swing.UnsupportedLookAndFeelException e) {
+            LOGGER.warn("Could not switch to the platform's look", e);
+        }
     }
 
     /** Shows a new selection dialog modally and returns when it closes; nothing when one is already open. */
@@ -182,6 +205,22 @@ public final class InstallerGui {
         Image icon = IconUtil.getSwingIcon();
         window.setIconImages(icon instanceof MultiResolutionImage variants
                 ? variants.getResolutionVariants() : List.of(icon));
+    }
+
+    /** Closes every window and forgets it, so a new application in the same process starts afresh (tests). */
+    static void disposeAll() {
+        onEventThreadAndWait(() -> {
+            for (Window window : new Window[] {installerForm, updaterForm, launcherSelection, settings}) {
+                if (window != null) {
+                    window.dispose();
+                }
+            }
+            installerForm = null;
+            updaterForm = null;
+            launcherSelection = null;
+            settings = null;
+            return null;
+        });
     }
 
     static InstallerForm installerForm() {

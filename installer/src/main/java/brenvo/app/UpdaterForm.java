@@ -5,15 +5,12 @@ import com.intellij.uiDesigner.core.GridConstraints;
 import com.intellij.uiDesigner.core.GridLayoutManager;
 
 import java.awt.Insets;
-import java.awt.event.WindowAdapter;
-import java.awt.event.WindowEvent;
 
 import javax.swing.JButton;
 import javax.swing.JFrame;
 import javax.swing.JLabel;
 import javax.swing.JPanel;
 import javax.swing.JProgressBar;
-import javax.swing.WindowConstants;
 
 import static brenvo.app.FormParts.FIXED;
 import static brenvo.app.FormParts.FLEXIBLE;
@@ -36,15 +33,7 @@ final class UpdaterForm extends JFrame {
 
         updateButton.addActionListener(event -> app.update());
 
-        InstallerGui.decorate(this);
-        setDefaultCloseOperation(WindowConstants.DO_NOTHING_ON_CLOSE);
-        addWindowListener(new WindowAdapter() {
-            @Override
-            public void windowClosing(WindowEvent event) {
-                app.exit(0);
-            }
-        });
-        pack();
+        FormParts.finishMainWindow(this, app);
     }
 
     void setProgressBar(int percent) {

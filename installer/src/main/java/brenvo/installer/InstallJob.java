@@ -49,14 +49,21 @@ public final class InstallJob {
         CompletableFuture<Void> result = new CompletableFuture<>();
         try {
             app.execute(() -> {
+                // The top-level task is closed before the future completes, so whoever waits on the
+                // future sees the progress display already ended.
+                Throwable failure = null;
                 try (AppFramework.Task top = app.start(titleKey)) {
                     top.expect(steps);
                     body.run(top);
-                    result.complete(null);
                 } catch (PassedOn e) {
-                    result.completeExceptionally(e.getCause());
+                    failure = e.getCause();
                 } catch (Throwable e) {
-                    result.completeExceptionally(e);
+                    failure = e;
+                }
+                if (failure == null) {
+                    result.complete(null);
+                } else {
+                    result.completeExceptionally(failure);
                 }
             });
         } catch (RuntimeException e) {

@@ -14,7 +14,8 @@ import java.nio.file.StandardOpenOption;
  * Replaces files so that a crash or a kill at any moment leaves either the old
  * content or the new one, never a mix: the bytes go to a temporary file in the
  * same directory, are forced to disk, and the temporary file is moved over the
- * target in one rename.
+ * target in one rename. The directory itself is not forced: after a power loss
+ * the rename may be undone, which still leaves the old file whole.
  */
 public final class AtomicFiles {
     /** Suffix of the copy of a launcher document kept from before our first change to it. */
@@ -104,16 +105,6 @@ public final class AtomicFiles {
         } catch (IOException | RuntimeException e) {
             deleteQuietly(temp, e);
             throw e;
-        }
-        syncDirectory(target.toAbsolutePath().getParent());
-    }
-
-    /** Makes the rename itself durable where the system allows opening a directory (not on Windows). */
-    private static void syncDirectory(Path dir) {
-        try (FileChannel channel = FileChannel.open(dir, StandardOpenOption.READ)) {
-            channel.force(true);
-        } catch (IOException | RuntimeException e) {
-            // Best effort: the rename is atomic either way.
         }
     }
 

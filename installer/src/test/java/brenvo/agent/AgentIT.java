@@ -2,17 +2,22 @@ package brenvo.agent;
 
 import brenvo.model.AgentConfig;
 import brenvo.model.SubchannelInfo;
+import mjson.Json;
 import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.ValueSource;
 import standin.Game;
+import brenvo.installer.HeadlessApp;
 import velmora.testkit.World;
+import velmora.testkit.fabric.FabricMetaService;
+import velmora.testkit.prism.PrismMetaService;
 import velmora.testkit.update.UpdateKey;
 import velmora.testkit.update.UpdateService;
 
@@ -22,10 +27,12 @@ import java.net.ServerSocket;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.Map;
 import java.util.Optional;
+import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicReference;
 import java.util.function.Consumer;
 import java.util.stream.Stream;
@@ -34,6 +41,7 @@ import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
 /**
  * The agent inside a real game process: the built archive attached to the stand-in game with
@@ -46,8 +54,12 @@ class AgentIT {
             Path.of(System.getProperty("velmora.installerJar", "target/installer.jar")).toAbsolutePath();
     private static final String DOUBLE_OUTPUT = "pack updater test double: client run";
     private static final String SEPARATOR = "=".repeat(40);
+    private static final Path SCREENSHOTS =
+            Path.of(System.getProperty("velmora.screenshots", "../build/screenshots")).toAbsolutePath();
     private static final UpdateKey KEY = new UpdateKey();
     private static World world;
+    private static FabricMetaService fabric;
+    private static PrismMetaService prism;
 
     @TempDir
     Path dir;
@@ -57,6 +69,10 @@ class AgentIT {
     @BeforeAll
     static void startWorld() throws IOException {
         world = new World();
+        fabric = new FabricMetaService();
+        fabric.mountInto(world);
+        prism = new PrismMetaService();
+        prism.mountInto(world);
     }
 
     @AfterAll
@@ -68,16 +84,24 @@ class AgentIT {
     void freshService() throws IOException {
         service = new UpdateService(KEY);
         service.mountInto(world);
+        // The handlers fetch the newest agent archive from the service: the archive under test.
+        service.setAgent(Files.readAllBytes(INSTALLER_JAR));
         service.putSubchannel("next", UpdateService.infoJson("1.21.9", "0.17.3", service.base(), "version=2\n",
                 KEY.publicKeyBase64()));
         gameClasses = GameProcess.gameClasses(dir.resolve("game-classes"));
     }
 
-    /** An updater started by a hand-over outlives the game; none may outlive the test. */
+    /**
+     * An updater started by a hand-over outlives the game; no JVM of a test may outlive it. Only
+     * JVMs are ended: xvfb-run then stops its X server itself.
+     */
     @AfterEach
-    void endUpdatersLeftRunning() {
-        String marker = dir.toString();
-        ProcessHandle.allProcesses()
+    void endJvmsLeftRunning() {
+        endJvms(ProcessHandle.allProcesses(), dir.toString());
+    }
+
+    private static void endJvms(Stream<ProcessHandle> processes, String marker) {
+        processes.filter(p -> p.info().command().map(command -> command.endsWith("java")).orElse(false))
                 .filter(p -> p.info().commandLine().map(line -> line.contains(marker)).orElse(false))
                 .forEach(ProcessHandle::destroyForcibly);
     }
@@ -92,12 +116,19 @@ class AgentIT {
         return installed(service.base(), KEY.publicKeyBase64());
     }
 
-    private GameInstall install(String layout, AgentConfig config) throws IOException {
-        return switch (layout) {
-            case "vanilla" -> GameInstall.vanilla(dir.resolve(".minecraft"), config, INSTALLER_JAR);
-            case "prism" -> GameInstall.prism(dir.resolve("PrismLauncher"), config, INSTALLER_JAR);
-            default -> throw new IllegalArgumentException(layout);
-        };
+    /** Installs the pack with the launcher's handler into a sandbox launcher under {@code dir}. */
+    private GameInstall install(String layout, AgentConfig config) throws Exception {
+        HeadlessApp app = new HeadlessApp(world, fabric, prism, service, dir.resolve("scratch"));
+        try {
+            return switch (layout) {
+                case "vanilla" -> GameInstall.vanilla(dir.resolve(".minecraft"), config, app, INSTALLER_JAR);
+                case "prism" -> GameInstall.prism(dir.resolve("PrismLauncher"), config, app, INSTALLER_JAR);
+                default -> throw new IllegalArgumentException(layout);
+            };
+        } finally {
+            app.shutdown();
+            service.clearRequests();
+        }
     }
 
     private GameProcess.Result start(GameInstall install, Consumer<Map<String, String>> environment)
@@ -193,11 +224,65 @@ class AgentIT {
         assertEquals(List.of("--update"), Arrays.asList(command).subList(5, command.length));
         AgentConfig handedOver = AgentConfig.parseB64(command[4]);
         AgentConfig expected = (layout.equals("prism") ? installed().withWorkingDir(install.gameDir()) : installed())
-                .withSubchannel("next", SubchannelInfo.parseJson(mjson.Json.read(UpdateService.infoJson(
+                .withSubchannel("next", SubchannelInfo.parseJson(Json.read(UpdateService.infoJson(
                         "1.21.9", "0.17.3", service.base(), "version=2\n", KEY.publicKeyBase64()))));
         assertEquals(expected, handedOver);
         waitFor(() -> install.read("brenvo-updater.log").contains("Picked up JDK_JAVA_OPTIONS"),
                 "the updater's output in brenvo-updater.log");
+    }
+
+    /**
+     * The whole update path: the agent hands over, then the updater it started is run again
+     * under an X display (the agent's own start has none in these tests) and the user presses
+     * Update and dismisses the done box. The loader and Prism services reach the updater through
+     * the environment, since the agent gives it no runtime options.
+     */
+    @Test
+    @Timeout(200)
+    void theUpdaterWindowInstallsTheNewerSubchannel() throws Exception {
+        Path xvfbRun = Path.of("/usr/bin/xvfb-run");
+        assumeTrue(Files.isExecutable(xvfbRun), "xvfb-run is needed for the updater window");
+        GameInstall install = install("vanilla", installed());
+        Path profiles = install.gameDir().resolve("launcher_profiles.json");
+        service.setLatestSubchannel("next\n");
+        Path jvmReports = Files.createDirectories(dir.resolve("jvm-reports"));
+        GameProcess.Result game = start(install, env -> env.put("JDK_JAVA_OPTIONS",
+                "-Xlog:arguments=info:file=" + jvmReports.resolve("jvm-%p.log")));
+        assertEquals(0, game.status(), game.stderr());
+        Path updaterCopy = install.agentArchive().resolveSibling("brenvo-updater.jar");
+        String javaCommand = argumentsOf(jvmReports, updaterCopy).get(1).substring("java_command: ".length());
+
+        List<String> command = new ArrayList<>(List.of(xvfbRun.toString(), "-a", "-s", "-screen 0 1280x1024x24",
+                GameProcess.JAVA, "-cp", Path.of(UpdaterWindowDriver.class.getProtectionDomain().getCodeSource()
+                        .getLocation().toURI()).toString(), UpdaterWindowDriver.class.getName(),
+                dir.resolve("updater.out").toString(), SCREENSHOTS.toString(), GameProcess.JAVA, "-jar"));
+        command.addAll(List.of(javaCommand.split(" ")));
+        ProcessBuilder builder = new ProcessBuilder(command).directory(install.gameDir().toFile())
+                .redirectErrorStream(true).redirectOutput(dir.resolve("driver.out").toFile());
+        builder.environment().put("JDK_JAVA_OPTIONS", "-Dbrenvo.fabricMetaUrls=" + String.join(",", fabric.mirrors())
+                + " -Dbrenvo.prismMetaUrl=" + prism.base());
+        Process driver = builder.start();
+        boolean ended = driver.waitFor(150, TimeUnit.SECONDS);
+        if (!ended) {
+            endJvms(driver.descendants(), dir.toString());
+            driver.waitFor(10, TimeUnit.SECONDS);
+        }
+        String output = Files.readString(dir.resolve("driver.out")) + Files.readString(dir.resolve("updater.out"));
+        assertTrue(ended, output);
+        assertEquals(0, driver.exitValue(), output);
+        assertTrue(output.contains("Going to run in updater mode"), output);
+
+        String versionId = Json.read(Files.readString(profiles)).at("profiles").at("velmora").at("lastVersionId")
+                .asString();
+        String document = Files.readString(install.gameDir().resolve("versions").resolve(versionId)
+                .resolve(versionId + ".json"));
+        String agentOption = Json.read(document).at("arguments").at("jvm").asJsonList().stream()
+                .map(Json::asString).filter(o -> o.startsWith("-javaagent:")).findFirst().orElseThrow();
+        AgentConfig updated = AgentConfig.parseB64(agentOption.substring(agentOption.indexOf('=') + 1));
+        assertEquals("next", updated.subchannelName());
+        assertEquals("1.21.9", updated.subchannelInfo().mcVersion());
+        assertTrue(Files.size(SCREENSHOTS.resolve("updater-window.png")) > 0);
+        assertTrue(Files.size(SCREENSHOTS.resolve("updater-done-box.png")) > 0);
     }
 
     /** The endings where the game does not start: the status and the text its log holds. */
@@ -211,13 +296,12 @@ class AgentIT {
         agent log cannot open   | 2 | ERROR BRENVO Agent - Updater could not run. Please re-run the Velmora installer.
         """)
     void theGameDoesNotStart(String situation, int status, String logLine) throws Exception {
-        AgentConfig config = switch (situation) {
-            case "no service" -> installed("http://127.0.0.1:" + closedPort() + "/brenvo/", KEY.publicKeyBase64());
-            case "unreadable public key" -> installed(service.base(), "bm90IGFuIEVkMjU1MTkga2V5");
-            default -> installed();
-        };
-        GameInstall install = install("vanilla", config);
+        GameInstall install = install("vanilla", installed());
         switch (situation) {
+            case "no service" -> install = install.withAgentArgument(
+                    installed("http://127.0.0.1:" + closedPort() + "/brenvo/", KEY.publicKeyBase64()).toBase64());
+            case "unreadable public key" -> install = install.withAgentArgument(
+                    installed(service.base(), "bm90IGFuIEVkMjU1MTkga2V5").toBase64());
             case "tampered signature" -> service.setLatestSubchannel("next")
                     .setSigning("subchannel/next/info.json", UpdateService.Signing.TAMPERED);
             case "unreadable argument" -> install = install.withAgentArgument("not%Base64");

@@ -1,45 +1,37 @@
 package velmora.testkit.update;
 
-import java.nio.charset.StandardCharsets;
-import java.security.GeneralSecurityException;
-import java.security.KeyPair;
-import java.security.KeyPairGenerator;
-import java.security.Signature;
-import java.util.Base64;
+import velmora.publish.SigningKey;
 
 /**
- * An Ed25519 key pair made when the test kit starts; nothing is ever stored, so
- * no signing key lives in the repository.
+ * The test kit's signing key: a fresh Ed25519 key of the publishing tool, made
+ * when the kit starts, so no signing key lives in the repository.
  */
 public final class UpdateKey {
-    private final KeyPair pair;
+    private final SigningKey key;
 
     public UpdateKey() {
-        try {
-            pair = KeyPairGenerator.getInstance("Ed25519").generateKeyPair();
-        } catch (GeneralSecurityException e) {
-            throw new IllegalStateException("Ed25519 is not available", e);
-        }
+        this(SigningKey.generate());
+    }
+
+    public UpdateKey(SigningKey key) {
+        this.key = key;
+    }
+
+    public SigningKey signingKey() {
+        return key;
     }
 
     /** The public key as the installer reads it: Base64 of its X.509 SubjectPublicKeyInfo. */
     public String publicKeyBase64() {
-        return Base64.getEncoder().encodeToString(pair.getPublic().getEncoded());
+        return key.publicKeyBase64();
     }
 
     /** The raw 64-byte signature of the text's UTF-8 bytes. */
     public byte[] sign(String text) {
-        return sign(text.getBytes(StandardCharsets.UTF_8));
+        return key.sign(text);
     }
 
     public byte[] sign(byte[] bytes) {
-        try {
-            Signature signature = Signature.getInstance("Ed25519");
-            signature.initSign(pair.getPrivate());
-            signature.update(bytes);
-            return signature.sign();
-        } catch (GeneralSecurityException e) {
-            throw new IllegalStateException("signing failed", e);
-        }
+        return key.sign(bytes);
     }
 }

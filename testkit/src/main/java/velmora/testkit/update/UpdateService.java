@@ -5,34 +5,44 @@ import velmora.testkit.Response;
 import velmora.testkit.Service;
 import velmora.testkit.World;
 
+import velmora.publish.PublishException;
+import velmora.publish.Publisher;
+import velmora.publish.SigningKey;
+import velmora.publish.Subchannel;
+import velmora.publish.UpdateDirectory;
+
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
+import java.io.UncheckedIOException;
+import java.net.URLDecoder;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.security.MessageDigest;
-import java.security.NoSuchAlgorithmException;
 import java.util.ArrayList;
-import java.util.Base64;
-import java.util.HexFormat;
+import java.util.Comparator;
 import java.util.List;
 import java.util.Map;
 import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.CopyOnWriteArrayList;
+import java.util.stream.Stream;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipOutputStream;
 
 /**
- * The maker's update service under {@code /brenvo/}: the newest subchannel's
- * name, signed subchannel descriptions, the signed agent download descriptor and
- * the agent archive. Documents are signed on every request with a key made at
- * start, so a test can change any document and still get a valid signature, or
- * ask for a tampered or missing one.
+ * The maker's update service under {@code /brenvo/}: a directory written by the
+ * publishing tool ({@code velmora-publish}) and served as static files, as a
+ * real deployment serves it. Tests change documents through this class, which
+ * writes and signs them with the tool's code, and may ask for a tampered or
+ * missing signature, which is applied as the file is served.
  *
- * <p>Started on its own, it serves the subchannel "stable"; the agent archive is
- * the file named by the system property {@code velmora.testkit.agentJar}, else a
- * small placeholder archive. The public key is also served at
- * {@code /brenvo/_testkit/public_key} for scripts that start the world.
+ * <p>Mounted into an empty directory, it publishes the subchannel "stable",
+ * promotes it and publishes an agent archive: the file named by the system
+ * property {@code velmora.testkit.agentJar}, else a small placeholder archive.
+ * Started on its own, the kit serves the directory named by the property
+ * {@code velmora.testkit.updateDir} (else a temporary one), signing with the key
+ * file named by {@code velmora.testkit.updateKey} (made there when missing), so
+ * a maintainer's publishing into that directory shows at once. The public key is
+ * also served at {@code /brenvo/_testkit/public_key} for scripts.
  */
 public final class UpdateService implements Service {
     public static final String PREFIX = "/brenvo/";
@@ -42,35 +52,53 @@ public final class UpdateService implements Service {
     public enum Signing { VALID, TAMPERED, MISSING }
 
     private final UpdateKey key;
-    private final Map<String, String> documents = new ConcurrentHashMap<>();
-    private final Map<String, byte[]> binaries = new ConcurrentHashMap<>();
+    private final UpdateDirectory directory;
+    private final Publisher publisher;
     private final Map<String, Signing> signing = new ConcurrentHashMap<>();
     private final List<String> requests = new CopyOnWriteArrayList<>();
     private volatile String base = "";
 
+    /** Used when the kit runs on its own: directory and key from the system properties. */
     public UpdateService() {
-        this(new UpdateKey());
+        this(keyFromProperty(), directoryFromProperty());
     }
 
     public UpdateService(UpdateKey key) {
+        this(key, temporaryDirectory());
+    }
+
+    public UpdateService(UpdateKey key, Path directory) {
         this.key = key;
+        try {
+            Files.createDirectories(directory);
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+        this.directory = new UpdateDirectory(directory);
+        this.publisher = new Publisher(this.directory, key.signingKey());
     }
 
     @Override
     public void mountInto(World world) throws IOException {
         base = world.base() + PREFIX;
         world.mount(PREFIX, this::handle);
-        if (documents.isEmpty()) {
-            setLatestSubchannel("stable\n");
-            putSubchannel("stable", infoJson("1.21.8", "0.17.2", base, "version=1\n", key.publicKeyBase64()));
+        if (isEmpty()) {
+            publisher.subchannel("stable", new Subchannel("1.21.8", "0.17.2", base, "version=1\n",
+                    key.publicKeyBase64()));
+            publisher.promote("stable");
             String jar = System.getProperty("velmora.testkit.agentJar");
-            setAgent(jar != null ? Files.readAllBytes(Path.of(jar)) : placeholderJar());
+            publisher.agent(jar != null ? Files.readAllBytes(Path.of(jar)) : placeholderJar(), AGENT_PATH);
         }
     }
 
     /** The address of the service, ending in "/"; known once mounted. */
     public String base() {
         return base;
+    }
+
+    /** The directory the service is served from. */
+    public Path directory() {
+        return directory.root();
     }
 
     public UpdateKey key() {
@@ -82,39 +110,38 @@ public final class UpdateService implements Service {
     }
 
     public UpdateService setLatestSubchannel(String text) {
-        documents.put("latest_subchannel", text);
+        directory.writeText(UpdateDirectory.LATEST_SUBCHANNEL, text);
         return this;
     }
 
+    /** Publishes a subchannel description as given (it may be malformed on purpose), signed. */
     public UpdateService putSubchannel(String name, String infoJson) {
-        documents.put("subchannel/" + name + "/info.json", infoJson);
+        directory.writeSigned(UpdateDirectory.infoPath(name), infoJson, key.signingKey());
         return this;
     }
 
     /** Serves the archive at {@link #AGENT_PATH} and a descriptor naming its SHA-256. */
     public UpdateService setAgent(byte[] archive) {
-        binaries.put(AGENT_PATH, archive.clone());
-        documents.put("latest_brenvo.json",
-                "{\"sha256\":\"" + sha256(archive) + "\",\"path\":\"" + AGENT_PATH + "\"}");
+        publisher.agent(archive, AGENT_PATH);
         return this;
     }
 
-    /** Replaces the descriptor text as is (for a missing or wrong digest). */
+    /** Replaces the descriptor text as is (for a missing or wrong digest), signed. */
     public UpdateService setDescriptor(String json) {
-        documents.put("latest_brenvo.json", json);
+        directory.writeSigned(UpdateDirectory.LATEST_BRENVO, json, key.signingKey());
         return this;
     }
 
     /** Serves other bytes at the agent path without touching the descriptor. */
     public UpdateService replaceAgentBytes(byte[] archive) {
-        binaries.put(AGENT_PATH, archive.clone());
+        directory.writeBytes(AGENT_PATH, archive);
         return this;
     }
 
     /**
-     * How the signature of a document is served: {@code TAMPERED} signs the
-     * document but serves it with one character changed, {@code MISSING} answers
-     * 404 for the signature.
+     * How the signature of a document is served: {@code TAMPERED} serves the
+     * document with one character changed under its valid signature,
+     * {@code MISSING} answers 404 for the signature.
      */
     public UpdateService setSigning(String documentPath, Signing mode) {
         signing.put(documentPath, mode);
@@ -130,32 +157,80 @@ public final class UpdateService implements Service {
         requests.clear();
     }
 
-    private Response handle(Request request) {
+    private Response handle(Request request) throws IOException {
         String path = request.path();
         requests.add(path);
         if (path.equals("_testkit/public_key")) {
             return Response.text(200, key.publicKeyBase64(), "text/plain");
         }
-        byte[] binary = binaries.get(path);
-        if (binary != null) {
-            return Response.ok(binary, "application/java-archive");
-        }
-        if (path.endsWith(".sig")) {
-            String document = path.substring(0, path.length() - ".sig".length());
-            String text = documents.get(document);
-            if (text == null || signing.getOrDefault(document, Signing.VALID) == Signing.MISSING) {
-                return Response.notFound();
-            }
-            return Response.ok(key.sign(text), "application/octet-stream");
-        }
-        String text = documents.get(path);
-        if (text == null) {
+        Path file;
+        try {
+            file = directory.file(URLDecoder.decode(path, StandardCharsets.UTF_8));
+        } catch (IllegalArgumentException e) {
             return Response.notFound();
         }
+        if (!Files.isRegularFile(file)) {
+            return Response.notFound();
+        }
+        if (path.endsWith(UpdateDirectory.SIGNATURE_SUFFIX)) {
+            String document = path.substring(0, path.length() - UpdateDirectory.SIGNATURE_SUFFIX.length());
+            if (signing.getOrDefault(document, Signing.VALID) == Signing.MISSING) {
+                return Response.notFound();
+            }
+            return Response.ok(Files.readAllBytes(file), "application/octet-stream");
+        }
+        byte[] bytes = Files.readAllBytes(file);
+        if (path.endsWith(".jar")) {
+            return Response.ok(bytes, "application/java-archive");
+        }
+        String text = new String(bytes, StandardCharsets.UTF_8);
         if (signing.getOrDefault(path, Signing.VALID) == Signing.TAMPERED) {
             text = tamper(text);
         }
         return Response.text(200, text, path.endsWith(".json") ? "application/json" : "text/plain");
+    }
+
+    private boolean isEmpty() throws IOException {
+        try (Stream<Path> entries = Files.list(directory.root())) {
+            return entries.findAny().isEmpty();
+        }
+    }
+
+    private static UpdateKey keyFromProperty() {
+        String file = System.getProperty("velmora.testkit.updateKey");
+        if (file == null) return new UpdateKey();
+        try {
+            Path path = Path.of(file);
+            if (!Files.exists(path)) SigningKey.generate().saveNew(path);
+            return new UpdateKey(SigningKey.load(path));
+        } catch (PublishException e) {
+            throw new IllegalStateException(e.getMessage(), e);
+        }
+    }
+
+    private static Path directoryFromProperty() {
+        String dir = System.getProperty("velmora.testkit.updateDir");
+        return dir != null ? Path.of(dir) : temporaryDirectory();
+    }
+
+    /** A directory of its own, removed when the JVM ends. */
+    private static Path temporaryDirectory() {
+        Path dir;
+        try {
+            dir = Files.createTempDirectory("velmora-update-");
+        } catch (IOException e) {
+            throw new UncheckedIOException(e);
+        }
+        Runtime.getRuntime().addShutdownHook(new Thread(() -> deleteTree(dir)));
+        return dir;
+    }
+
+    private static void deleteTree(Path dir) {
+        try (Stream<Path> files = Files.walk(dir)) {
+            files.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
+        } catch (IOException | UncheckedIOException e) {
+            // Left for the system's temporary directory cleaning.
+        }
     }
 
     /** Changes one character, keeping the document readable. */
@@ -175,21 +250,14 @@ public final class UpdateService implements Service {
         return -1;
     }
 
-    /** A subchannel description as the service writes it; the pack updater text is carried as Base64. */
+    /** A subchannel description as the publishing tool writes it. */
     public static String infoJson(String mcVersion, String loaderVersion, String updateUriPrefix,
                                   String unsupConfig, String publicKey) {
-        String b64 = Base64.getEncoder().encodeToString(unsupConfig.getBytes(StandardCharsets.UTF_8));
-        return "{\"mcVersion\":\"" + mcVersion + "\",\"loaderVersion\":\"" + loaderVersion
-                + "\",\"updateUriPrefix\":\"" + updateUriPrefix + "\",\"unsupConfig\":\"" + b64 + "\""
-                + (publicKey != null ? ",\"publicKey\":\"" + publicKey + "\"" : "") + "}";
+        return new Subchannel(mcVersion, loaderVersion, updateUriPrefix, unsupConfig, publicKey).toJson();
     }
 
     public static String sha256(byte[] bytes) {
-        try {
-            return HexFormat.of().formatHex(MessageDigest.getInstance("SHA-256").digest(bytes));
-        } catch (NoSuchAlgorithmException e) {
-            throw new IllegalStateException(e);
-        }
+        return Publisher.sha256(bytes);
     }
 
     /** A tiny valid archive that stands in for the agent when no real one is given. */

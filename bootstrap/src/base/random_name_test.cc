@@ -1,4 +1,4 @@
-#include "core/random_name.h"
+#include "base/random_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,11 @@
-#include "core/log.h"
+#include "core/logging.h"
 
 #include <mutex>
 
 #include "core/log_format.h"
-#include "os/os.h"
 
 namespace velmora {
 namespace {
-
-std::mutex g_sink_mutex;
-std::unique_ptr<LogSink> g_sink;
 
 // Console lines on standard output, full lines in the log file.
 class ConsoleAndFileSink final : public LogSink {
@@ -42,16 +38,9 @@ bool colours_for(Os& os) {
   return wanted && os.enable_terminal_colours();
 }
 
-std::string parent_of(const Os& os, std::string_view path) {
-  std::size_t end = path.size();
-  while (end > 0 && !os.is_separator(path[end - 1])) --end;
-  while (end > 1 && os.is_separator(path[end - 1])) --end;
-  return std::string(path.substr(0, end));
-}
-
 // Opens the log file; on failure the reason after "IO error: ".
 Result<std::unique_ptr<OutputFile>> open_log_file(Os& os, std::string_view path) {
-  const std::string parent = parent_of(os, path);
+  const std::string parent(os.parent(path));
   if (!parent.empty()) {
     if (auto made = os.create_dir_all(parent); !made) {
       return Error("IO error: " + made.error().message());
@@ -63,40 +52,6 @@ Result<std::unique_ptr<OutputFile>> open_log_file(Os& os, std::string_view path)
 }
 
 }  // namespace
-
-std::string_view level_name(LogLevel level) {
-  switch (level) {
-    case LogLevel::error: return "ERROR";
-    case LogLevel::warn: return "WARN";
-    case LogLevel::info: return "INFO";
-    case LogLevel::debug: return "DEBUG";
-    case LogLevel::trace: return "TRACE";
-  }
-  return "INFO";
-}
-
-void log_message(LogLevel level, std::string_view text, SourceLocation where) {
-  std::lock_guard lock(g_sink_mutex);
-  if (g_sink) g_sink->write(level, text, where);
-}
-
-bool install_log_sink(std::unique_ptr<LogSink> sink) {
-  std::lock_guard lock(g_sink_mutex);
-  if (g_sink) return false;
-  g_sink = std::move(sink);
-  return true;
-}
-
-void uninstall_log_sink() {
-  std::lock_guard lock(g_sink_mutex);
-  g_sink.reset();
-}
-
-std::unique_ptr<LogSink> exchange_log_sink(std::unique_ptr<LogSink> sink) {
-  std::lock_guard lock(g_sink_mutex);
-  std::swap(g_sink, sink);
-  return sink;
-}
 
 bool init_logging(Os& os, const std::optional<std::string>& log_file_path) {
   std::unique_ptr<OutputFile> file;
@@ -116,40 +71,6 @@ bool init_logging(Os& os, const std::optional<std::string>& log_file_path) {
   if (!failure) return true;
   os.write_stderr("Couldn't initialise logger: " + failure->message() + "\n");
   return false;
-}
-
-namespace {
-
-class CaptureSink final : public LogSink {
- public:
-  explicit CaptureSink(std::shared_ptr<std::vector<LogCapture::Line>> lines)
-      : lines_(std::move(lines)) {}
-  void write(LogLevel level, std::string_view text, SourceLocation where) override {
-    lines_->push_back({level, std::string(text), where.file, where.line});
-  }
-
- private:
-  std::shared_ptr<std::vector<LogCapture::Line>> lines_;
-};
-
-}  // namespace
-
-LogCapture::LogCapture() : lines_(std::make_shared<std::vector<Line>>()) {
-  previous_ = exchange_log_sink(std::make_unique<CaptureSink>(lines_));
-}
-
-LogCapture::~LogCapture() { exchange_log_sink(std::move(previous_)); }
-
-std::vector<std::string> LogCapture::texts() const {
-  std::vector<std::string> out;
-  for (const auto& line : *lines_) out.push_back(line.text);
-  return out;
-}
-
-std::vector<std::string> LogCapture::leveled() const {
-  std::vector<std::string> out;
-  for (const auto& line : *lines_) out.push_back(std::string(level_name(line.level)) + " " + line.text);
-  return out;
 }
 
 }  // namespace velmora

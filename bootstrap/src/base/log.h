@@ -1,14 +1,11 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velmora {
-
-class Os;
 
 // Most severe first; the names are those written in log lines.
 enum class LogLevel { error, warn, info, debug, trace };
@@ -41,27 +38,6 @@ void uninstall_log_sink();
 // Puts `sink` in place of the current logger (either may be null) and returns
 // the one it replaced. For tests and scoped loggers.
 std::unique_ptr<LogSink> exchange_log_sink(std::unique_ptr<LogSink> sink);
-
-// Installs the console-and-file logger. On failure it prints
-// "Couldn't initialise logger: " + reason on standard error and leaves
-// logging switched off. Without a path the logger writes to the console only.
-// Returns whether a logger was installed.
-bool init_logging(Os& os, const std::optional<std::string>& log_file_path);
-
-// Keeps the logger installed by init_logging for one scope (one run).
-class LoggingScope {
- public:
-  LoggingScope(Os& os, const std::optional<std::string>& log_file_path)
-      : installed_(init_logging(os, log_file_path)) {}
-  ~LoggingScope() {
-    if (installed_) uninstall_log_sink();
-  }
-  LoggingScope(const LoggingScope&) = delete;
-  LoggingScope& operator=(const LoggingScope&) = delete;
-
- private:
-  bool installed_;
-};
 
 // For tests: replaces the process-wide logger while it lives, records every
 // message and puts the previous logger back afterwards.

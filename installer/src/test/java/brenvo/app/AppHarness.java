@@ -1,0 +1,40 @@
+package brenvo.app;
+
+import brenvo.installer.Launcher;
+import brenvo.meta.ServiceSettings;
+import brenvo.model.AgentConfig;
+
+import java.util.List;
+import java.util.Optional;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.TimeUnit;
+
+/**
+ * One application in the test's process: real windows, a stand-in handler for every
+ * launcher kind, and an exit that records the status instead of ending the process.
+ */
+final class AppHarness implements AutoCloseable {
+    final CompletableFuture<Integer> exitStatus = new CompletableFuture<>();
+    final App app;
+    private final Thread main;
+
+    AppHarness(List<Launcher> launchers, AgentConfig preset, boolean updateMode, boolean launcherOpen,
+               StandInHandler handler) {
+        AppEnvironment environment = new AppEnvironment(ServiceSettings.defaults(), List::of, type -> handler,
+                () -> launcherOpen, exitStatus::complete);
+        app = new App(Optional.of(launchers), Optional.of(preset), updateMode, environment);
+        // start() stays on its thread while a start-up dialog is open, as on the main thread.
+        main = Thread.ofPlatform().name("main-under-test").start(app::start);
+    }
+
+    int awaitExit() throws Exception {
+        return exitStatus.get(20, TimeUnit.SECONDS);
+    }
+
+    @Override
+    public void close() throws InterruptedException {
+        InstallerGui.disposeAll();
+        main.join(5_000);
+        app.shutdownNow();
+    }
+}

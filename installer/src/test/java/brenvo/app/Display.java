@@ -1,0 +1,23 @@
+package brenvo.app;
+
+import java.awt.GraphicsEnvironment;
+
+import org.junit.jupiter.api.Assumptions;
+
+import static org.junit.jupiter.api.Assertions.fail;
+
+/** The window tests need an X display; scripts/test.sh gives them one and then insists on it. */
+final class Display {
+    private Display() {
+    }
+
+    static void require() {
+        if (!GraphicsEnvironment.isHeadless()) {
+            return;
+        }
+        if (Boolean.getBoolean("velmora.requireDisplay")) {
+            fail("No display for the window tests: run Maven under xvfb-run -a");
+        }
+        Assumptions.abort("No display: window tests skipped (run Maven under xvfb-run -a)");
+    }
+}

@@ -1,0 +1,393 @@
+package brenvo.app;
+
+import brenvo.installer.AppFramework;
+import brenvo.installer.Launcher;
+import brenvo.installer.LauncherType;
+import brenvo.model.AgentConfig;
+import brenvo.testing.StderrCapture;
+import brenvo.util.Lang;
+
+import java.awt.Window;
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Path;
+import java.util.Base64;
+import java.util.List;
+import java.util.concurrent.CancellationException;
+import java.util.concurrent.CountDownLatch;
+import java.util.concurrent.Semaphore;
+import java.util.concurrent.TimeUnit;
+import java.util.stream.Stream;
+
+import javax.swing.JDialog;
+
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+
+import velmora.testkit.Response;
+import velmora.testkit.World;
+import velmora.testkit.update.UpdateService;
+
+import static brenvo.app.GuiDriver.onEdt;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+/** The installer and updater windows in this process, driven by clicks and typing. */
+@Timeout(value = 60, unit = TimeUnit.SECONDS)
+class InstallerWindowTest {
+    private static final Launcher VANILLA = new Launcher(LauncherType.VANILLA, Path.of("/sandbox/.minecraft"));
+    private static final Launcher PRISM = new Launcher(LauncherType.PRISM, Path.of("/sandbox/PrismLauncher"));
+
+    private static World world;
+    private static UpdateService updates;
+    private static GuiDriver gui;
+
+    @BeforeAll
+    static void startWorld() throws IOException {
+        Display.require();
+        world = new World();
+        updates = new UpdateService();
+        updates.mountInto(world);
+        gui = new GuiDriver();
+    }
+
+    @AfterAll
+    static void stopWorld() {
+        if (world != null) {
+            world.close();
+        }
+    }
+
+    /** The preset configuration with its update service in the local world. */
+    private static AgentConfig preset(String updateUriPrefix) {
+        AgentConfig preset = App.DEFAULT_AGENT_CONFIG;
+        return preset.withSubchannel(preset.subchannelName(),
+                preset.subchannelInfo().withUpdateUriPrefix(updateUriPrefix));
+    }
+
+    private InstallerForm installerWindow() {
+        gui.waitFor("the installer window", () -> InstallerGui.installerForm() != null
+                && InstallerGui.installerForm().isShowing());
+        return InstallerGui.installerForm();
+    }
+
+    private static <T extends Window> T showing(Class<T> type) {
+        return onEdt(() -> GuiDriver.showingWindows().stream().filter(type::isInstance).map(type::cast)
+                .findFirst().orElse(null));
+    }
+
+    private <T extends Window> T waitForShowing(Class<T> type) {
+        gui.waitFor("a " + type.getSimpleName(), () -> showing(type) != null);
+        return showing(type);
+    }
+
+    @Test
+    void oneLauncherInstallsStepByStepAndEndsWithTheDoneBox() throws Exception {
+        Semaphore steps = new Semaphore(0);
+        StandInHandler handler = new StandInHandler(app -> {
+            try (AppFramework.Task task = app.start("installer.vanilla.task.installing").expect(6)) {
+                for (int i = 0; i < 6; i++) {
+                    AppFramework.Task step = task.start("installer.vanilla.task.brenvo");
+                    steps.acquire();
+                    step.close();
+                }
+                steps.acquire();
+            }
+        });
+        try (AppHarness harness = new AppHarness(List.of(VANILLA), preset(updates.base()), false, false, handler)) {
+            InstallerForm form = installerWindow();
+            assertEquals("Velmora will be installed to: Minecraft Launcher", onEdt(() -> form.targetLine().getText()));
+            assertFalse(onEdt(() -> form.changeButton().isEnabled()), "Change Launcher with one launcher");
+            assertFalse(onEdt(() -> form.getIconImages().isEmpty()), "window icon");
+            assertEquals("", onEdt(form::getTitle));
+            gui.screenshot(form, "installer-window");
+
+            gui.click(form.installButton());
+            gui.waitFor("the first step's text on the button",
+                    () -> form.installButton().getText().equals("Installing Brenvo"));
+            assertFalse(onEdt(() -> form.installButton().isEnabled() || form.changeButton().isEnabled()));
+            assertTrue(onEdt(() -> form.settingsButton().isEnabled()), "Settings stays enabled while installing");
+            for (int expected : new int[] {16, 33, 50, 66, 83, 100}) {
+                steps.release();
+                gui.waitFor("the bar at " + expected, () -> form.progressBar().getValue() == expected);
+                if (expected == 50) {
+                    gui.screenshot(form, "installer-window-installing");
+                }
+            }
+            steps.release();
+            gui.waitFor("Done on the button", () -> form.installButton().getText().equals("Done"));
+
+            JDialog box = gui.messageBox();
+            assertEquals("The modpack has been installed.", GuiDriver.messageOf(box));
+            gui.screenshot(box, "installed-box");
+            gui.clickButton(box, "OK");
+            assertEquals(0, harness.awaitExit());
+            assertEquals("stable", handler.installedWith.subchannelName(), "installed after the refresh");
+            assertEquals(VANILLA.path(), handler.installedInto);
+        }
+    }
+
+    static Stream<Arguments> failures() {
+        return Stream.of(
+                Arguments.of(new IOException("Failed to write the launcher profile"),
+                        "Failed to write the launcher profile", "error-box"),
+                Arguments.of(new NullPointerException(), "Null pointer exception", "error-box-no-message"));
+    }
+
+    @ParameterizedTest
+    @MethodSource("failures")
+    void aFailedInstallationShowsTheErrorBoxThenEndsWithOne(Exception failure, String shown, String screenshot)
+            throws Exception {
+        StandInHandler handler = new StandInHandler(app -> {
+            try (AppFramework.Task task = app.start("installer.vanilla.task.installing").expect(6);
+                 AppFramework.Task step = task.start("installer.vanilla.task.brenvo")) {
+                throw failure;
+            }
+        });
+        try (StderrCapture stderr = new StderrCapture();
+             AppHarness harness = new AppHarness(List.of(VANILLA), preset(updates.base()), false, false, handler)) {
+            InstallerForm form = installerWindow();
+            gui.click(form.installButton());
+            JDialog box = gui.messageBox();
+            assertEquals("Problem installing modpack", onEdt(box::getTitle));
+            assertEquals(Lang.get("error.installing.message") + shown, GuiDriver.messageOf(box));
+            assertEquals(0, onEdt(() -> form.progressBar().getValue()));
+            assertEquals("Error", onEdt(() -> form.installButton().getText()));
+            gui.screenshot(box, screenshot);
+            gui.clickButton(box, "OK");
+            assertEquals(1, harness.awaitExit());
+            assertTrue(stderr.text().contains("ERROR Velmora Installer - Error in install"), stderr.text());
+        }
+    }
+
+    static Stream<Arguments> launcherOpenAnswers() {
+        return Stream.of(Arguments.of("Cancel", 2), Arguments.of("OK", 0));
+    }
+
+    @ParameterizedTest
+    @MethodSource("launcherOpenAnswers")
+    void theLauncherOpenQuestionDecides(String answer, int status) throws Exception {
+        StandInHandler handler = new StandInHandler(app -> {
+            if (!app.checkLauncherIsntRunning()) {
+                throw new CancellationException("The user chose not to close the launcher");
+            }
+        });
+        try (StderrCapture stderr = new StderrCapture();
+             AppHarness harness = new AppHarness(List.of(VANILLA), preset(updates.base()), false, true, handler)) {
+            gui.click(installerWindow().installButton());
+            JDialog question = gui.messageBox();
+            assertEquals("Launcher Open", onEdt(question::getTitle));
+            assertEquals(Lang.get("dialog.launcheropen.message"), GuiDriver.messageOf(question));
+            if (status == 2) {
+                gui.screenshot(question, "launcher-open-question");
+            }
+            gui.clickButton(question, answer);
+            if (status == 0) {
+                gui.clickButton(gui.messageBox(), "OK");
+            }
+            assertEquals(status, harness.awaitExit());
+            assertTrue(stderr.text().contains("WARN Velmora Installer - Launcher is open, going to ask user if they "
+                    + "want to proceed"), stderr.text());
+            if (status == 2) {
+                assertTrue(stderr.text().contains("INFO Velmora Installer - Install cancelled by user"));
+                assertTrue(showing(JDialog.class) == null, "no box after a cancel");
+            }
+        }
+    }
+
+    @Test
+    void theSettingsDialogChangesTheProfileOnlyOnOk() throws Exception {
+        StandInHandler handler = new StandInHandler(app -> { });
+        try (AppHarness harness = new AppHarness(List.of(VANILLA), preset(updates.base()), false, false, handler)) {
+            InstallerForm form = installerWindow();
+
+            gui.click(form.settingsButton());
+            SettingsDialog dialog = waitForShowing(SettingsDialog.class);
+            assertEquals("Velmora", onEdt(() -> dialog.nameField().getText()));
+            assertEquals(Lang.get("dialog.settings.installnamepreview", "velmora"),
+                    onEdt(() -> dialog.preview().getText()));
+            assertFalse(onEdt(() -> dialog.getIconImages().isEmpty()), "dialog icon");
+            gui.click(dialog.nameField());
+            gui.clearField();
+            gui.type("My Pack 2");
+            gui.waitFor("the preview of the typed name", () -> dialog.preview().getText()
+                    .equals(Lang.get("dialog.settings.installnamepreview", "my-pack-2")));
+            gui.screenshot(dialog, "settings-dialog");
+            gui.click(dialog.cancelButton());
+            assertEquals("velmora", harness.app.presetAgentConfig.installName());
+
+            gui.click(form.settingsButton());
+            SettingsDialog second = waitForShowing(SettingsDialog.class);
+            gui.click(second.nameField());
+            gui.clearField();
+            gui.type("My Pack 2");
+            gui.press(java.awt.event.KeyEvent.VK_ENTER);
+            gui.waitFor("the dialog closed", () -> !second.isShowing());
+            assertEquals("my-pack-2", harness.app.presetAgentConfig.installName());
+            assertEquals("My Pack 2", harness.app.presetAgentConfig.installDisplayName().orElseThrow());
+            assertEquals("Velmora will be installed to: Minecraft Launcher", onEdt(() -> form.targetLine().getText()),
+                    "the target line is not refreshed by the settings dialog");
+
+            gui.click(form.settingsButton());
+            SettingsDialog third = waitForShowing(SettingsDialog.class);
+            gui.click(third.nameField());
+            gui.clearField();
+            gui.click(third.okButton());
+            assertEquals("-", harness.app.presetAgentConfig.installName());
+            assertEquals("", harness.app.presetAgentConfig.installDisplayName().orElseThrow());
+        }
+    }
+
+    @Test
+    void installWaitsForTheRefreshAndKeepsTheNameSetMeanwhile() throws Exception {
+        CountDownLatch answer = new CountDownLatch(1);
+        String info = "{\"mcVersion\":\"1.21.8\",\"loaderVersion\":\"0.17.2\",\"updateUriPrefix\":\""
+                + world.base() + "/held/brenvo/\",\"unsupConfig\":\""
+                + Base64.getEncoder().encodeToString("version=2\n".getBytes(StandardCharsets.UTF_8)) + "\"}";
+        world.mount("/held/brenvo/", request -> {
+            try {
+                answer.await();
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+            }
+            return switch (request.path()) {
+                case "latest_subchannel" -> Response.text(200, "beta\n", "text/plain");
+                case "subchannel/beta/info.json" -> Response.json(info);
+                default -> Response.notFound();
+            };
+        });
+        StandInHandler handler = new StandInHandler(app -> { });
+        try (AppHarness harness = new AppHarness(List.of(VANILLA), preset(world.base() + "/held/brenvo/"), false,
+                false, handler)) {
+            InstallerForm form = installerWindow();
+            gui.click(form.settingsButton());
+            SettingsDialog dialog = waitForShowing(SettingsDialog.class);
+            gui.click(dialog.nameField());
+            gui.clearField();
+            gui.type("Held Pack");
+            gui.click(dialog.okButton());
+
+            gui.clickWithoutWaiting(form.installButton());
+            Thread.sleep(500);
+            assertNull(handler.installedWith, "the installation waits for the refresh");
+            answer.countDown();
+            gui.clickButton(gui.messageBox(), "OK");
+            assertEquals(0, harness.awaitExit());
+            AgentConfig installed = handler.installedWith;
+            assertEquals("beta", installed.subchannelName());
+            assertEquals("version=2\n", installed.subchannelInfo().unsupConfig());
+            assertEquals("held-pack", installed.installName());
+            assertEquals("Held Pack", installed.installDisplayName().orElseThrow());
+        }
+    }
+
+    @Test
+    void aFailedRefreshShowsTheErrorBoxAtInstall() throws Exception {
+        StandInHandler handler = new StandInHandler(app -> { });
+        String failing = world.base() + "/_status/500/brenvo/";
+        try (StderrCapture stderr = new StderrCapture();
+             AppHarness harness = new AppHarness(List.of(VANILLA), preset(failing), false, false, handler)) {
+            gui.click(installerWindow().installButton());
+            JDialog box = gui.messageBox();
+            assertEquals(Lang.get("error.installing.message") + "HTTP status 500 for URL " + failing
+                    + "latest_subchannel", GuiDriver.messageOf(box));
+            gui.screenshot(box, "refresh-failed-box");
+            gui.clickButton(box, "OK");
+            assertEquals(1, harness.awaitExit());
+            assertNull(handler.installedWith, "nothing installed without a configuration");
+            assertTrue(stderr.text().contains("ERROR Velmora Installer - Error in install"), stderr.text());
+        }
+    }
+
+    @Test
+    void twoLaunchersAskFirstAndChangeLauncherSwitches() throws Exception {
+        StandInHandler handler = new StandInHandler(app -> { });
+        try (AppHarness harness = new AppHarness(List.of(VANILLA, PRISM), preset(updates.base()), false, false,
+                handler)) {
+            LauncherSelectionDialog dialog = waitForShowing(LauncherSelectionDialog.class);
+            assertEquals(-1, (int) onEdt(() -> dialog.launchers().getSelectedIndex()));
+            assertFalse(onEdt(() -> dialog.selectButton().isEnabled()), "Select without a choice");
+            gui.screenshot(dialog, "launcher-selection-dialog");
+            chooseEntry(dialog, 1);
+            gui.click(dialog.selectButton());
+
+            InstallerForm form = installerWindow();
+            assertEquals("Velmora will be installed to: Prism Launcher", onEdt(() -> form.targetLine().getText()));
+            assertTrue(onEdt(() -> form.changeButton().isEnabled()), "Change Launcher with two launchers");
+
+            gui.click(form.changeButton());
+            LauncherSelectionDialog again = waitForShowing(LauncherSelectionDialog.class);
+            assertEquals(1, (int) onEdt(() -> again.launchers().getSelectedIndex()), "starts at the selection");
+            chooseEntry(again, 0);
+            gui.click(again.selectButton());
+            gui.waitFor("the target line follows", () -> form.targetLine().getText()
+                    .equals("Velmora will be installed to: Minecraft Launcher"));
+            assertEquals(VANILLA, harness.app.selectedLauncher);
+        }
+    }
+
+    /** Opens the drop-down with a click and picks an entry with the arrow keys and Enter. */
+    private void chooseEntry(LauncherSelectionDialog dialog, int index) {
+        gui.click(dialog.launchers());
+        int at = onEdt(() -> dialog.launchers().getSelectedIndex());
+        int key = index > at ? java.awt.event.KeyEvent.VK_DOWN : java.awt.event.KeyEvent.VK_UP;
+        for (int i = 0; i < Math.abs(index - at); i++) {
+            gui.press(key);
+        }
+        gui.press(java.awt.event.KeyEvent.VK_ENTER);
+        gui.waitFor("entry " + index + " chosen", () -> dialog.launchers().getSelectedIndex() == index);
+        assertTrue(onEdt(() -> dialog.selectButton().isEnabled()), "Select with a choice");
+    }
+
+    static Stream<Arguments> updateEndings() {
+        return Stream.of(Arguments.of(null, "The modpack has been updated. You can now re-open the Minecraft "
+                + "launcher and play!", 0), Arguments.of("The profile could not be written",
+                Lang.get("error.updating.message") + "The profile could not be written", 1));
+    }
+
+    @ParameterizedTest
+    @MethodSource("updateEndings")
+    void updaterModeUpdatesFromItsWindow(String failure, String shown, int status) throws Exception {
+        StandInHandler handler = new StandInHandler(app -> {
+            try (AppFramework.Task task = app.start("installer.vanilla.task.installing").expect(6);
+                 AppFramework.Task step = task.start("installer.vanilla.task.profile")) {
+                if (failure != null) {
+                    throw new IOException(failure);
+                }
+            }
+        });
+        try (StderrCapture stderr = new StderrCapture();
+             AppHarness harness = new AppHarness(List.of(VANILLA), preset(updates.base()), true, false, handler)) {
+            gui.waitFor("the updater window", () -> InstallerGui.updaterForm() != null
+                    && InstallerGui.updaterForm().isShowing());
+            UpdaterForm form = InstallerGui.updaterForm();
+            assertNull(InstallerGui.installerForm(), "the updater window alone");
+            assertFalse(onEdt(() -> form.getIconImages().isEmpty()), "window icon");
+            if (status == 0) {
+                gui.screenshot(form, "updater-window");
+            }
+            gui.click(form.updateButton());
+            JDialog box = gui.messageBox();
+            assertEquals(shown, GuiDriver.messageOf(box));
+            assertFalse(onEdt(() -> form.updateButton().isEnabled()), "Update stays off");
+            if (status == 0) {
+                assertEquals("Done", onEdt(() -> form.updateButton().getText()));
+                assertEquals(100, (int) onEdt(() -> form.progressBar().getValue()));
+                gui.screenshot(box, "updated-box");
+            } else {
+                assertEquals("Problem updating modpack", onEdt(box::getTitle));
+            }
+            gui.clickButton(box, "OK");
+            assertEquals(status, harness.awaitExit());
+            assertFalse(stderr.text().contains("Updating preset agent config"), "no refresh in updater mode");
+            assertEquals(App.DEFAULT_AGENT_CONFIG.subchannelName(), handler.installedWith.subchannelName());
+        }
+    }
+}

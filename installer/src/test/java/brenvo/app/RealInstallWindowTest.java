@@ -1,0 +1,134 @@
+package brenvo.app;
+
+import brenvo.installer.Launcher;
+import brenvo.installer.LauncherType;
+import brenvo.meta.ServiceSettings;
+import brenvo.model.AgentConfig;
+import brenvo.util.DownloadUtil;
+import mjson.Json;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.Assumptions;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.api.io.TempDir;
+import velmora.testkit.World;
+import velmora.testkit.fabric.FabricMetaService;
+import velmora.testkit.prism.PrismMetaService;
+import velmora.testkit.update.UpdateService;
+
+import javax.swing.JDialog;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.List;
+import java.util.Optional;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.TimeUnit;
+
+import static brenvo.app.GuiDriver.onEdt;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+/**
+ * As a new user would: the real installer window with the real handlers, against the
+ * local world, into a sandbox launcher root; press Install, then look at the files.
+ */
+@Timeout(value = 90, unit = TimeUnit.SECONDS)
+class RealInstallWindowTest {
+    private static World world;
+    private static FabricMetaService fabric;
+    private static PrismMetaService prism;
+    private static UpdateService updates;
+    private static GuiDriver gui;
+
+    @TempDir
+    Path home;
+
+    @BeforeAll
+    static void startWorld() throws IOException {
+        Display.require();
+        // The pack updater is carried only when the installer's parts were built.
+        Assumptions.assumeTrue(RealInstallWindowTest.class.getResource("/unsup/jar") != null,
+                "no carried pack updater: run scripts/build-installer-parts.sh");
+        world = new World();
+        fabric = new FabricMetaService();
+        prism = new PrismMetaService();
+        updates = new UpdateService();
+        fabric.mountInto(world);
+        prism.mountInto(world);
+        updates.mountInto(world);
+        gui = new GuiDriver();
+    }
+
+    @AfterAll
+    static void stopWorld() {
+        if (world != null) {
+            world.close();
+        }
+    }
+
+    private int installWithTheWindow(Launcher launcher, String screenshot) throws Exception {
+        // Each run stands for a fresh process: its scratch files are made anew.
+        for (String name : List.of("unsup.jar", "unsup_license.txt", "updated_brenvo_agent.jar")) {
+            Files.deleteIfExists(DownloadUtil.getTmpDir().resolve(name));
+        }
+        AgentConfig preset = App.DEFAULT_AGENT_CONFIG;
+        preset = preset.withSubchannel(preset.subchannelName(),
+                preset.subchannelInfo().withUpdateUriPrefix(updates.base()));
+        CompletableFuture<Integer> exit = new CompletableFuture<>();
+        AppEnvironment environment = new AppEnvironment(
+                new ServiceSettings(fabric.mirrors(), prism.base(), ServiceSettings.DEFAULT_PRODUCT_URL, Optional.empty()),
+                List::of, type -> type.handler, () -> false, exit::complete);
+        App app = new App(Optional.of(List.of(launcher)), Optional.of(preset), false, environment);
+        Thread main = Thread.ofPlatform().name("main-under-test").start(app::start);
+        try {
+            gui.waitFor("the installer window", () -> InstallerGui.installerForm() != null
+                    && InstallerGui.installerForm().isShowing());
+            InstallerForm form = InstallerGui.installerForm();
+            gui.click(form.installButton());
+            JDialog box = gui.messageBox();
+            gui.screenshot(box, screenshot);
+            String message = GuiDriver.messageOf(box);
+            gui.clickButton(box, "OK");
+            int status = exit.get(60, TimeUnit.SECONDS);
+            assertEquals(0, status, message);
+            assertEquals("Done", onEdt(() -> form.installButton().getText()));
+            return status;
+        } finally {
+            InstallerGui.disposeAll();
+            main.join(5_000);
+            app.shutdownNow();
+        }
+    }
+
+    @Test
+    void installingIntoTheOfficialLauncherWritesItsFiles() throws Exception {
+        Path root = Files.createDirectories(home.resolve(".minecraft"));
+        Files.writeString(root.resolve("launcher_profiles.json"), "{\"profiles\":{},\"version\":3}");
+        installWithTheWindow(new Launcher(LauncherType.VANILLA, root), "real-install-vanilla-done");
+
+        Json profile = Json.read(Files.readString(root.resolve("launcher_profiles.json"))).at("profiles")
+                .at("velmora");
+        String versionId = profile.at("lastVersionId").asString();
+        Path version = root.resolve("versions").resolve(versionId).resolve(versionId + ".json");
+        assertTrue(Files.isRegularFile(version), version.toString());
+        assertTrue(Files.readString(version).contains("-javaagent:"));
+        for (String file : List.of("brenvo.jar", "unsup.jar", "unsup_license.txt", "unsup.ini")) {
+            assertTrue(Files.isRegularFile(root.resolve("velmora-reserved/velmora").resolve(file)), file);
+        }
+    }
+
+    @Test
+    void installingIntoPrismMakesAnInstance() throws Exception {
+        Path root = Files.createDirectories(home.resolve("PrismLauncher/instances")).getParent();
+        installWithTheWindow(new Launcher(LauncherType.PRISM, root), "real-install-prism-done");
+
+        Path instance = root.resolve("instances/velmora");
+        for (String file : List.of("mmc-pack.json", "instance.cfg", "patches/velmora.brenvo.json",
+                "libraries/brenvo.jar", "libraries/unsup.jar", ".minecraft/unsup.ini")) {
+            assertTrue(Files.isRegularFile(instance.resolve(file)), file);
+        }
+        assertTrue(Files.isRegularFile(root.resolve("icons/Velmora.png")));
+    }
+}

@@ -1,0 +1,277 @@
+package velmora.publish;
+
+import java.io.IOException;
+import java.io.PrintStream;
+import java.net.ConnectException;
+import java.net.URI;
+import java.net.http.HttpClient;
+import java.net.http.HttpRequest;
+import java.net.http.HttpResponse;
+import java.net.http.HttpTimeoutException;
+import java.nio.charset.StandardCharsets;
+import java.security.GeneralSecurityException;
+import java.security.KeyFactory;
+import java.security.PublicKey;
+import java.security.Signature;
+import java.security.spec.X509EncodedKeySpec;
+import java.time.Duration;
+import java.util.Base64;
+import java.util.LinkedHashSet;
+import java.util.List;
+import java.util.Map;
+import java.util.Set;
+import java.util.regex.Pattern;
+
+/**
+ * Reads a deployed update service over HTTP the way installations read it (the
+ * same paths, headers and signature rule) and reports each document: "ok",
+ * "FAIL" with the reason, or "note" for what works but deserves a look.
+ */
+public final class ServiceCheck {
+    private static final Pattern DIGEST = Pattern.compile("[0-9a-f]{64}");
+    private static final Duration TIME_LIMIT = Duration.ofSeconds(60);
+
+    private final HttpClient client;
+    private final String base;
+    private final String givenKey;
+    private final PrintStream out;
+    private int problems;
+
+    /**
+     * @param givenKey the key the released installer carries (Base64), or null to check each
+     *                 subchannel's documents with the key that subchannel names
+     */
+    public ServiceCheck(String base, String givenKey, PrintStream out) {
+        this.client = HttpClient.newBuilder()
+                .followRedirects(HttpClient.Redirect.NORMAL)
+                .connectTimeout(TIME_LIMIT)
+                .build();
+        this.base = base.endsWith("/") ? base : base + "/";
+        this.givenKey = givenKey;
+        this.out = out;
+    }
+
+    /** Checks the newest subchannel, the further named ones and the agent; answers the number of problems. */
+    public int run(List<String> moreSubchannels) {
+        out.println("checking the update service at " + base);
+        String latestKey = null;
+        Set<String> names = new LinkedHashSet<>();
+        byte[] latest = fetch(UpdateDirectory.LATEST_SUBCHANNEL);
+        if (latest != null) {
+            String name = new String(latest, StandardCharsets.UTF_8).strip();
+            if (name.isEmpty()) {
+                fail(UpdateDirectory.LATEST_SUBCHANNEL, "it names no subchannel");
+            } else {
+                ok(UpdateDirectory.LATEST_SUBCHANNEL, "names \"" + name + "\"");
+                names.add(name);
+            }
+        }
+        names.addAll(moreSubchannels);
+        boolean first = true;
+        for (String name : names) {
+            String key = subchannel(name);
+            if (first) latestKey = key;
+            first = false;
+        }
+        agent(givenKey != null ? givenKey : latestKey);
+        out.println(problems == 0 ? "check: no problems" : "check: " + problems + " problem(s)");
+        return problems;
+    }
+
+    /** Checks one subchannel; answers the public key it names, or null. */
+    private String subchannel(String name) {
+        String path = UpdateDirectory.infoPath(name);
+        try {
+            Inputs.subchannelName(name);
+        } catch (PublishException e) {
+            fail(path, e.getMessage());
+            return null;
+        }
+        byte[] document = fetch(path);
+        Map<String, Object> info = document == null ? null : jsonObject(path, document);
+        if (info == null) return null;
+        String docKey = null;
+        for (String field : List.of("mcVersion", "loaderVersion", "updateUriPrefix", "unsupConfig")) {
+            if (!(info.get(field) instanceof String)) fail(path, field + " is missing or not a string");
+        }
+        if (info.containsKey("publicKey")) {
+            if (info.get("publicKey") instanceof String key && checked(path, () -> Inputs.publicKey(key))) {
+                docKey = key;
+            } else if (!(info.get("publicKey") instanceof String)) {
+                fail(path, "publicKey is not a string");
+            }
+        }
+        if (info.get("mcVersion") instanceof String v) checked(path, () -> Inputs.gameVersion(v));
+        if (info.get("loaderVersion") instanceof String v) checked(path, () -> Inputs.loaderVersion(v));
+        if (info.get("unsupConfig") instanceof String v) {
+            try {
+                Base64.getDecoder().decode(v);
+            } catch (IllegalArgumentException e) {
+                fail(path, "unsupConfig is not Base64");
+            }
+        }
+        // The signature is checked with the installer's key when given, else with the subchannel's own.
+        String verifyWith = givenKey != null ? givenKey : docKey;
+        signature(path, document, verifyWith);
+        if (givenKey != null && docKey != null && !docKey.equals(givenKey)) {
+            note(path, "its publicKey differs from the key given: installations of it check later documents "
+                    + "with " + docKey);
+        }
+        if (docKey == null) {
+            note(path, "no publicKey: installations of it check no signature of later documents");
+        }
+        if (info.get("updateUriPrefix") instanceof String prefix && checked(path, () -> Inputs.serviceAddress(prefix))) {
+            if (prefix.equals(base)) {
+                ok(path, "updateUriPrefix is this service");
+            } else {
+                note(path, "installations of it ask " + prefix + " for updates, not " + base);
+                if (fetchAbsolute(prefix + UpdateDirectory.LATEST_SUBCHANNEL) != null) {
+                    ok(prefix + UpdateDirectory.LATEST_SUBCHANNEL, "answers");
+                }
+            }
+        }
+        return docKey;
+    }
+
+    private void agent(String key) {
+        String path = UpdateDirectory.LATEST_BRENVO;
+        byte[] document = fetch(path);
+        Map<String, Object> descriptor = document == null ? null : jsonObject(path, document);
+        if (descriptor == null) return;
+        signature(path, document, key);
+        if (!(descriptor.get("path") instanceof String archivePath)) {
+            fail(path, "path is missing or not a string");
+            return;
+        }
+        String sha256 = descriptor.get("sha256") instanceof String s ? s : "";
+        if (!DIGEST.matcher(sha256).matches()) {
+            fail(path, "sha256 is missing or not 64 lower-case hexadecimal digits; installations refuse the archive");
+        }
+        byte[] archive = fetch(archivePath);
+        if (archive == null) return;
+        String actual = Publisher.sha256(archive);
+        if (!DIGEST.matcher(sha256).matches()) return;
+        if (!actual.equals(sha256)) {
+            fail(archivePath, "its SHA-256 is " + actual + " but " + path + " names " + sha256);
+            return;
+        }
+        String problem = Inputs.agentArchiveProblem(archive);
+        if (problem != null) {
+            fail(archivePath, problem);
+        } else {
+            ok(archivePath, "SHA-256 matches, a Java archive with agent and application entries");
+        }
+    }
+
+    /** The document's JSON object, or null after reporting why it is none. */
+    private Map<String, Object> jsonObject(String path, byte[] bytes) {
+        try {
+            if (JsonText.parse(new String(bytes, StandardCharsets.UTF_8)) instanceof Map<?, ?> map) {
+                @SuppressWarnings("unchecked")
+                Map<String, Object> object = (Map<String, Object>) map;
+                return object;
+            }
+            fail(path, "not a JSON object");
+        } catch (IllegalArgumentException e) {
+            fail(path, "not JSON: " + e.getMessage());
+        }
+        return null;
+    }
+
+    /** Fetches the document's signature and checks it over the document's bytes as served. */
+    private void signature(String path, byte[] document, String key) {
+        String sigPath = path + UpdateDirectory.SIGNATURE_SUFFIX;
+        byte[] signature = fetch(sigPath);
+        if (signature == null) return;
+        if (key == null) {
+            note(sigPath, "not checked: no public key to check it with");
+            return;
+        }
+        // Installations check the signature over the document's text as UTF-8.
+        byte[] text = new String(document, StandardCharsets.UTF_8).getBytes(StandardCharsets.UTF_8);
+        if (verify(key, text, signature)) {
+            ok(sigPath, "valid signature");
+        } else {
+            fail(sigPath, "the signature does not match " + path + " with key " + key);
+        }
+    }
+
+    private static boolean verify(String key, byte[] text, byte[] signature) {
+        try {
+            PublicKey publicKey = KeyFactory.getInstance("Ed25519")
+                    .generatePublic(new X509EncodedKeySpec(Base64.getDecoder().decode(key)));
+            Signature engine = Signature.getInstance("Ed25519");
+            engine.initVerify(publicKey);
+            engine.update(text);
+            return engine.verify(signature);
+        } catch (GeneralSecurityException | IllegalArgumentException e) {
+            return false;
+        }
+    }
+
+    private byte[] fetch(String path) {
+        return fetchAbsolute(base + path);
+    }
+
+    /** GETs an address; a failure is reported under the address and answers null. */
+    private byte[] fetchAbsolute(String address) {
+        try {
+            HttpResponse<byte[]> response = send(address);
+            if (response.statusCode() != 200) {
+                fail(address, "HTTP status " + response.statusCode());
+                return null;
+            }
+            return response.body();
+        } catch (IllegalArgumentException e) {
+            fail(address, "not a usable address: " + e.getMessage());
+        } catch (IOException e) {
+            fail(address, "no answer: " + describe(e));
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            fail(address, "interrupted");
+        }
+        return null;
+    }
+
+    private static String describe(IOException e) {
+        if (e instanceof ConnectException) return "connection refused";
+        if (e instanceof HttpTimeoutException) return "no answer within " + TIME_LIMIT.toSeconds() + " s";
+        return e.getMessage() != null ? e.getMessage() : e.getClass().getSimpleName();
+    }
+
+    private HttpResponse<byte[]> send(String address) throws IOException, InterruptedException {
+        HttpRequest request = HttpRequest.newBuilder(URI.create(address))
+                .timeout(TIME_LIMIT)
+                .header("Accept", "application/json")
+                .header("User-Agent", "Velmora Brenvo (velmora-publish)")
+                .GET().build();
+        return client.send(request, HttpResponse.BodyHandlers.ofByteArray());
+    }
+
+    private interface Check {
+        void run() throws PublishException;
+    }
+
+    private boolean checked(String what, Check check) {
+        try {
+            check.run();
+            return true;
+        } catch (PublishException e) {
+            fail(what, e.getMessage());
+            return false;
+        }
+    }
+
+    private void ok(String what, String detail) {
+        out.println("ok    " + what + ": " + detail);
+    }
+
+    private void note(String what, String detail) {
+        out.println("note  " + what + ": " + detail);
+    }
+
+    private void fail(String what, String detail) {
+        problems++;
+        out.println("FAIL  " + what + ": " + detail);
+    }
+}

@@ -1,0 +1,136 @@
+package velmora.publish;
+
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.FileAlreadyExistsException;
+import java.nio.file.Files;
+import java.nio.file.NoSuchFileException;
+import java.nio.file.Path;
+import java.security.GeneralSecurityException;
+import java.security.KeyFactory;
+import java.security.KeyPair;
+import java.security.KeyPairGenerator;
+import java.security.PrivateKey;
+import java.security.PublicKey;
+import java.security.SecureRandom;
+import java.security.Signature;
+import java.security.interfaces.EdECPrivateKey;
+import java.security.spec.NamedParameterSpec;
+import java.security.spec.PKCS8EncodedKeySpec;
+import java.util.Base64;
+
+/**
+ * The Ed25519 key that signs the update service's documents. The private key
+ * is kept in a PEM file (PKCS#8, as other tools write Ed25519 keys); the public
+ * key is worked out from it, so the file is all a maintainer has to keep.
+ */
+public final class SigningKey {
+    private static final String ALGORITHM = "Ed25519";
+    private static final String PEM_BEGIN = "-----BEGIN PRIVATE KEY-----";
+    private static final String PEM_END = "-----END PRIVATE KEY-----";
+
+    private final PrivateKey privateKey;
+    private final PublicKey publicKey;
+
+    private SigningKey(PrivateKey privateKey, PublicKey publicKey) {
+        this.privateKey = privateKey;
+        this.publicKey = publicKey;
+    }
+
+    public static SigningKey generate() {
+        try {
+            KeyPair pair = KeyPairGenerator.getInstance(ALGORITHM).generateKeyPair();
+            return new SigningKey(pair.getPrivate(), pair.getPublic());
+        } catch (GeneralSecurityException e) {
+            throw new IllegalStateException("Ed25519 is not available in this Java runtime", e);
+        }
+    }
+
+    /** Reads a key file written by {@link #saveNew}. */
+    public static SigningKey load(Path file) throws PublishException {
+        String text;
+        try {
+            text = Files.readString(file, StandardCharsets.US_ASCII);
+        } catch (NoSuchFileException e) {
+            throw new PublishException("no signing key at " + file + " (make one with: velmora-publish keygen --key "
+                    + file + ")");
+        } catch (IOException e) {
+            throw new PublishException("cannot read the signing key " + file + ": " + e.getMessage(), e);
+        }
+        int begin = text.indexOf(PEM_BEGIN);
+        int end = text.indexOf(PEM_END);
+        if (begin < 0 || end < begin) {
+            throw new PublishException(file + " is not a signing key (no \"" + PEM_BEGIN + "\" block)");
+        }
+        try {
+            byte[] der = Base64.getMimeDecoder().decode(text.substring(begin + PEM_BEGIN.length(), end));
+            PrivateKey key = KeyFactory.getInstance(ALGORITHM).generatePrivate(new PKCS8EncodedKeySpec(der));
+            return new SigningKey(key, publicKeyOf((EdECPrivateKey) key));
+        } catch (GeneralSecurityException | IllegalArgumentException | ClassCastException e) {
+            throw new PublishException(file + " does not hold an Ed25519 private key", e);
+        }
+    }
+
+    /** Writes the private key to a new file that only its owner can read; an existing file is never replaced. */
+    public void saveNew(Path file) throws PublishException {
+        String pem = PEM_BEGIN + "\n"
+                + Base64.getMimeEncoder(64, "\n".getBytes(StandardCharsets.US_ASCII))
+                .encodeToString(privateKey.getEncoded())
+                + "\n" + PEM_END + "\n";
+        try {
+            AtomicFiles.createSecret(file, pem.getBytes(StandardCharsets.US_ASCII));
+        } catch (FileAlreadyExistsException e) {
+            throw new PublishException(file + " already exists; a key file is never overwritten");
+        } catch (IOException e) {
+            throw new PublishException("cannot write the signing key " + file + ": " + e.getMessage(), e);
+        }
+    }
+
+    /** The public key as the installer's preset configuration and subchannels carry it: Base64 of X.509. */
+    public String publicKeyBase64() {
+        return Base64.getEncoder().encodeToString(publicKey.getEncoded());
+    }
+
+    /** The raw 64-byte Ed25519 signature of the bytes. */
+    public byte[] sign(byte[] bytes) {
+        try {
+            Signature signature = Signature.getInstance(ALGORITHM);
+            signature.initSign(privateKey);
+            signature.update(bytes);
+            return signature.sign();
+        } catch (GeneralSecurityException e) {
+            throw new IllegalStateException("signing failed", e);
+        }
+    }
+
+    public byte[] sign(String text) {
+        return sign(text.getBytes(StandardCharsets.UTF_8));
+    }
+
+    /**
+     * The Java API does not derive an Ed25519 public key from a private one, but
+     * its key generator makes the key pair of the 32 random bytes it draws; given
+     * the private key's seed as those bytes, it makes this key's pair.
+     */
+    private static PublicKey publicKeyOf(EdECPrivateKey key) throws GeneralSecurityException {
+        byte[] seed = key.getBytes().orElseThrow(() -> new GeneralSecurityException("the private key has no bytes"));
+        KeyPairGenerator generator = KeyPairGenerator.getInstance(ALGORITHM);
+        generator.initialize(NamedParameterSpec.ED25519, new SecureRandom() {
+            @Override
+            public void nextBytes(byte[] bytes) {
+                System.arraycopy(seed, 0, bytes, 0, Math.min(seed.length, bytes.length));
+            }
+        });
+        PublicKey derived = generator.generateKeyPair().getPublic();
+        // A changed generator would otherwise go unnoticed until every installation refused the documents.
+        byte[] probe = "velmora-publish key check".getBytes(StandardCharsets.US_ASCII);
+        Signature signature = Signature.getInstance(ALGORITHM);
+        signature.initSign(key);
+        signature.update(probe);
+        byte[] signed = signature.sign();
+        signature.initVerify(derived);
+        signature.update(probe);
+        if (!signature.verify(signed)) throw new GeneralSecurityException("cannot work out the public key");
+        return derived;
+    }
+}

@@ -1,0 +1,24 @@
+package velmora.publish;
+
+import java.nio.charset.StandardCharsets;
+import java.util.Base64;
+
+/**
+ * One subchannel's description, written as its {@code info.json}.
+ *
+ * @param unsupConfig the pack updater's configuration text; Base64 of its UTF-8 bytes in the document
+ * @param publicKey   the key installations will check later documents with; null for none
+ */
+public record Subchannel(String mcVersion, String loaderVersion, String updateUriPrefix, String unsupConfig,
+                         String publicKey) {
+
+    public String toJson() {
+        String unsup = Base64.getEncoder().encodeToString(unsupConfig.getBytes(StandardCharsets.UTF_8));
+        return "{\"mcVersion\":" + JsonText.quote(mcVersion)
+                + ",\"loaderVersion\":" + JsonText.quote(loaderVersion)
+                + ",\"updateUriPrefix\":" + JsonText.quote(updateUriPrefix)
+                + ",\"unsupConfig\":" + JsonText.quote(unsup)
+                + (publicKey != null ? ",\"publicKey\":" + JsonText.quote(publicKey) : "")
+                + "}";
+    }
+}
