@@ -1,12 +1,13 @@
 #include "download/json_records.h"
 
+#include <vector>
+
 namespace velmora {
 
 bool read_record(json::Reader& reader, std::string_view expected, std::initializer_list<RecordField> fields) {
   if (reader.peek() != json::Kind::object) return reader.invalid_type(expected);
   if (!reader.begin_object()) return false;
-  constexpr std::size_t most_fields = 4;
-  bool seen[most_fields] = {};
+  std::vector<bool> seen(fields.size());
   std::string key;
   while (reader.next_member(key)) {
     std::size_t i = 0;
@@ -23,7 +24,7 @@ bool read_record(json::Reader& reader, std::string_view expected, std::initializ
     seen[i] = true;
   }
   if (reader.failed()) return false;
-  for (std::size_t i = 0; i < fields.size() && i < most_fields; ++i) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
     if (!seen[i] && !fields.begin()[i].optional) {
       reader.fail("missing field `" + std::string(fields.begin()[i].name) + "`");
       return reader.close_failed('}');

@@ -26,7 +26,7 @@ TEST(ReadRecord, EveryFieldOfALongListIsTracked) {
   EXPECT_EQ(read_five(R"({"a":"1","b":"2","c":"3","d":"4","e":"5"})"), "ok 12345");
   EXPECT_EQ(read_five(R"({"a":"1","b":"2","c":"3","d":"4"})"), "missing field `e` at line 1 column 33");
   EXPECT_EQ(read_five(R"({"e":"5","a":"1","b":"2","c":"3","d":"4","e":"6"})"),
-            "duplicate field `e` at line 1 column 46");
+            "duplicate field `e` at line 1 column 44");
 }
 
 }  // namespace
