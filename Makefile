@@ -19,7 +19,8 @@ DISTRIBUTABLES := $(DIST)/checker.jar $(DIST)/installer.jar \
   $(DIST)/velmora-native-bootstrap $(DIST)/velmora-native-bootstrap.exe \
   $(DIST)/velmora-publish $(DIST)/velmora-publish.jar
 
-.PHONY: all setup dist run test check-native check-java check-wine bench fuzz clean world FORCE
+.PHONY: all setup dist checker installer bootstrap publish run test check-native check-java check-wine \
+  bench fuzz clean world FORCE
 
 all: dist
 
@@ -29,6 +30,12 @@ setup:
 dist: $(DISTRIBUTABLES)
 	@ls -l $(DIST)
 	@echo "!!! $$(cat build/installer-parts/carried.txt)"
+
+# One part at a time, by name.
+checker: $(DIST)/checker.jar
+installer: $(DIST)/installer.jar
+bootstrap: $(DIST)/velmora-native-bootstrap $(DIST)/velmora-native-bootstrap.exe
+publish: $(DIST)/velmora-publish $(DIST)/velmora-publish.jar
 
 # --- Settings from the environment ------------------------------------------
 # Kept in a file that changes only when a value does, so changing one rebuilds

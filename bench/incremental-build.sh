@@ -7,10 +7,12 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 changed=$(find bootstrap/src -name run_bootstrap.cc | head -n 1)
 
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
 seconds() {  # command...: runs it quietly, prints its wall time
   local start end
   start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1 || { echo "incremental-build: '$*' failed" >&2; return 1; }
+  "$@" >"$log" 2>&1 || { echo "incremental-build: '$*' failed:" >&2; tail -n 40 "$log" >&2; return 1; }
   end=$(date +%s.%N)
   echo "$start $end" | awk '{ printf "%.1f", $2 - $1 }'
 }

@@ -12,8 +12,7 @@ jar="$top/build/dist/installer.jar"
 runs="${VELMORA_BENCH_RUNS:-7}"
 [ -f "$jar" ] || { echo "installer-window: $jar is not built (make dist)" >&2; exit 1; }
 sandbox=$(mktemp -d "${TMPDIR:-/tmp}/velmora-bench-window.XXXXXX")
-world=""
-cleanup() { [ -z "$world" ] || kill "$world" 2>/dev/null || true; rm -rf "$sandbox"; }
+cleanup() { "$top/scripts/testkit.sh" stop "$sandbox/world" 2>/dev/null || true; rm -rf "$sandbox"; }
 trap cleanup EXIT
 
 mkdir -p "$sandbox/home/.minecraft" "$sandbox/probe" "$sandbox/bare"
@@ -57,12 +56,8 @@ jar cfm "$sandbox/probe.jar" "$sandbox/probe/manifest.txt" -C "$sandbox/probe" W
 javac -d "$sandbox/bare" "$sandbox/bare/BareWindow.java"
 jar cfe "$sandbox/bare.jar" BareWindow -C "$sandbox/bare" BareWindow.class
 
-mvn -q -B -o -DskipTests -pl testkit package >/dev/null 2>&1 || mvn -q -B -DskipTests -pl testkit package >/dev/null
-java -cp "$top/testkit/target/classes" velmora.testkit.Main --port-file "$sandbox/port" >/dev/null 2>&1 &
-world=$!
-for _ in $(seq 1 100); do [ -s "$sandbox/port" ] && break; sleep 0.1; done
-[ -s "$sandbox/port" ] || { echo "installer-window: the local world did not start" >&2; exit 1; }
-port=$(cat "$sandbox/port")
+"$top/scripts/testkit.sh" start "$sandbox/world"
+port=$(cat "$sandbox/world/port")
 
 now() { date +%s%N; }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }

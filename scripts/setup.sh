@@ -14,6 +14,7 @@ packages=(
   libcurl4  # opened at run time by the native stand-in
   imagemagick icoutils
   clang lld llvm libclang-rt-14-dev
+  clang-format clang-tidy
   maven curl python3 python3-venv zip unzip
   time
   procps

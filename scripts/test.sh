@@ -24,6 +24,7 @@ step() {
   if "$@"; then echo "=== $name: ok"; passed=$((passed + 1)); else echo "=== $name: FAILED"; failures+=("$name"); fi
 }
 
+step c-format bash scripts/check-format.sh
 step bootstrap-layers bash scripts/check-layers.sh
 step checker java checker/test/CheckerArchiveTest.java build/dist/checker.jar "$VELMORA_OLD_JAVA" "$JAVA_HOME/bin/java"
 # The window tests get a private display and must not skip for want of one.

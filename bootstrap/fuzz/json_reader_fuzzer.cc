@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!index && index.error().message().find(" at line ") == std::string::npos) __builtin_trap();
 
   velmora::Result<velmora::Manifest> manifest = velmora::read_manifest(text);
-  if (!manifest && manifest.error().message().find(" at line ") == std::string::npos) __builtin_trap();
+  if (!manifest && manifest.error().message().find(" at line ") == std::string::npos)
+    __builtin_trap();
 
   velmora::json::Reader reader(text);
   if (reader.skip_value()) reader.finish();
@@ -29,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The other two readers of network input on the way: body text decoding
   // and the entry name check.
-  for (const char* type : {"application/json", "text/plain; charset=utf-16le", "text/plain; charset=utf-16be",
-                           "text/plain; charset=windows-1252"}) {
+  for (const char* type : {"application/json", "text/plain; charset=utf-16le",
+                           "text/plain; charset=utf-16be", "text/plain; charset=windows-1252"}) {
     velmora::decode_body_text(std::string(text), type);
   }
   (void)velmora::check_entry_name(text);

@@ -3,6 +3,7 @@
  * "MojangLauncher" while it runs.
  */
 #include <windows.h>
+
 #include <jni.h>
 
 /*
@@ -23,23 +24,22 @@
  * them) means something holds the name, so the launcher counts as open.
  */
 JNIEXPORT jboolean JNICALL
-Java_net_fabricmc_installer_launcher_MojangLauncherHelper_isMojangLauncherOpen(JNIEnv *env, jclass cls)
-{
-    (void)env;
-    (void)cls;
-    HANDLE mutex = OpenMutexW(0, FALSE, L"MojangLauncher");
-    if (mutex != NULL) {
-        CloseHandle(mutex);
-        return JNI_TRUE;
-    }
-    return GetLastError() == ERROR_FILE_NOT_FOUND ? JNI_FALSE : JNI_TRUE;
+Java_net_fabricmc_installer_launcher_MojangLauncherHelper_isMojangLauncherOpen(JNIEnv* env,
+                                                                               jclass cls) {
+  (void)env;
+  (void)cls;
+  HANDLE mutex = OpenMutexW(0, FALSE, L"MojangLauncher");
+  if (mutex != NULL) {
+    CloseHandle(mutex);
+    return JNI_TRUE;
+  }
+  return GetLastError() == ERROR_FILE_NOT_FOUND ? JNI_FALSE : JNI_TRUE;
 }
 
 /* Built without the C runtime: this is the whole DLL start-up. */
-BOOL WINAPI DllEntry(HINSTANCE instance, DWORD reason, LPVOID reserved)
-{
-    (void)instance;
-    (void)reason;
-    (void)reserved;
-    return TRUE;
+BOOL WINAPI DllEntry(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+  (void)instance;
+  (void)reason;
+  (void)reserved;
+  return TRUE;
 }

@@ -74,7 +74,8 @@ std::vector<std::string> LogCapture::texts() const {
 
 std::vector<std::string> LogCapture::leveled() const {
   std::vector<std::string> out;
-  for (const auto& line : *lines_) out.push_back(std::string(level_name(line.level)) + " " + line.text);
+  for (const auto& line : *lines_)
+    out.push_back(std::string(level_name(line.level)) + " " + line.text);
   return out;
 }
 

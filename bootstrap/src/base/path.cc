@@ -2,7 +2,9 @@
 
 namespace velmora {
 
-bool is_path_separator(OsKind kind, char c) { return c == '/' || (kind == OsKind::windows && c == '\\'); }
+bool is_path_separator(OsKind kind, char c) {
+  return c == '/' || (kind == OsKind::windows && c == '\\');
+}
 
 char path_separator(OsKind kind) { return kind == OsKind::windows ? '\\' : '/'; }
 
@@ -13,7 +15,8 @@ std::string join_path(OsKind kind, std::string_view left, std::string_view compo
   return path;
 }
 
-std::string join_path(OsKind kind, std::string_view left, std::initializer_list<std::string_view> components) {
+std::string join_path(OsKind kind, std::string_view left,
+                      std::initializer_list<std::string_view> components) {
   std::string path(left);
   for (const std::string_view component : components) path = join_path(kind, path, component);
   return path;

@@ -20,7 +20,8 @@ char path_separator(OsKind kind);
 // already ends with one.
 std::string join_path(OsKind kind, std::string_view left, std::string_view component);
 // `left` with each of `components` appended in turn by join_path.
-std::string join_path(OsKind kind, std::string_view left, std::initializer_list<std::string_view> components);
+std::string join_path(OsKind kind, std::string_view left,
+                      std::initializer_list<std::string_view> components);
 
 // The last component, trailing separators ignored: "a/b/" gives "b".
 std::string_view last_component(OsKind kind, std::string_view path);

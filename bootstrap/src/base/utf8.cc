@@ -68,8 +68,10 @@ std::string utf8_lossy(std::string_view bytes) {
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
     const Utf8Step step = utf8_step(bytes, i);
-    if (step.valid) out.append(bytes.substr(i, step.length));
-    else out += "\xEF\xBF\xBD";
+    if (step.valid)
+      out.append(bytes.substr(i, step.length));
+    else
+      out += "\xEF\xBF\xBD";
     i += step.length;
   }
   return out;

@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-// One step through UTF-8 text: the code point at a place and how many bytes
+// One step through UTF-8 text `s`: the code point at index `i` and how many bytes
 // it takes. An invalid sequence (overlong, surrogate, above U+10FFFF, cut
 // short) yields `valid` false and the length of its longest start that
 // could still have been valid, at least 1, so that each such run counts as
@@ -16,12 +16,12 @@ struct Utf8Step {
   std::size_t length;
   bool valid;
 };
-Utf8Step utf8_step(std::string_view bytes, std::size_t at);
+Utf8Step utf8_step(std::string_view s, std::size_t i);
 
 bool is_valid_utf8(std::string_view bytes);
 
 // Appends the UTF-8 form of a code point (U+0000 to U+10FFFF).
-void append_utf8(std::string& out, char32_t code_point);
+void append_utf8(std::string& out, char32_t cp);
 
 // UTF-8 text with each invalid run replaced by U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
@@ -49,7 +49,7 @@ void for_each_utf16_code_point(std::size_t count, Unit unit, Emit emit) {
 // backslash and `quote`; \0, \t, \n and \r for those; a backslash, "u" and
 // the hexadecimal number in braces for other control characters, the
 // no-break space and the soft hyphen; UTF-8 for the rest.
-void append_escaped(std::string& out, char32_t code_point, char32_t quote);
+void append_escaped(std::string& out, char32_t cp, char32_t quote);
 
 // Quoted form of possibly invalid text for messages: "..." with \" \\ and
 // \xNN for bytes that are not valid UTF-8.

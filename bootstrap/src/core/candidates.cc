@@ -16,10 +16,10 @@ std::optional<std::string> registry_launcher_dir(Os& os) {
       LOG_WARN("Couldn't get registry key for Minecraft launcher: " + read.error_text);
       return std::nullopt;
     case RegistryString::Failure::read_value:
-      LOG_WARN("Couldn't get InstallLocation in registry for Minecraft launcher: " + read.error_text);
+      LOG_WARN("Couldn't get InstallLocation in registry for Minecraft launcher: " +
+               read.error_text);
       return std::nullopt;
-    case RegistryString::Failure::none:
-      break;
+    case RegistryString::Failure::none: break;
   }
   std::string dir = read.value;
   if (os.last_component(dir) != kLauncherDirName) dir = os.join(dir, kLauncherDirName);
@@ -54,7 +54,8 @@ std::optional<std::string> store_launcher_dir(Os& os) {
   return os.join(local.text, {"Packages", kStorePackageDir, "LocalCache", "Local"});
 }
 
-std::vector<std::string> launcher_java_candidates(Os& os, const std::optional<std::string>& install_dir,
+std::vector<std::string> launcher_java_candidates(Os& os,
+                                                  const std::optional<std::string>& install_dir,
                                                   const std::optional<std::string>& store_dir) {
   std::vector<std::string> candidates;
   for (const auto& dir : {install_dir, store_dir}) {
@@ -65,7 +66,7 @@ std::vector<std::string> launcher_java_candidates(Os& os, const std::optional<st
     for (const auto component : {kRuntimeComponent}) {
       for (const auto& platform : platforms) {
         std::string path = os.join(*dir, {"runtime", component, platform, component, "bin",
-                                               java_executable_name(os.kind())});
+                                          java_executable_name(os.kind())});
         LOG_INFO("Found a Minecraft Launcher java at " + path);
         candidates.push_back(std::move(path));
       }

@@ -25,7 +25,8 @@ std::optional<std::string> store_launcher_dir(Os& os);
 
 // Every runtime executable of each present launcher directory, composed (not
 // checked): registry directory first, then the Store's.
-std::vector<std::string> launcher_java_candidates(Os& os, const std::optional<std::string>& install_dir,
+std::vector<std::string> launcher_java_candidates(Os& os,
+                                                  const std::optional<std::string>& install_dir,
                                                   const std::optional<std::string>& store_dir);
 
 // JAVA_HOME's Java executable, unchecked.

@@ -12,11 +12,17 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const char kDelta64[] = "runtime\\java-runtime-delta\\windows-x64\\java-runtime-delta\\bin\\javaw.exe";
-const char kDelta86[] = "runtime\\java-runtime-delta\\windows-x86\\java-runtime-delta\\bin\\javaw.exe";
-const char kStore[] = "C:\\Users\\u\\AppData\\Local\\Packages\\Microsoft.4297127D64EC6_8wekyb3d8bbwe\\LocalCache\\Local";
+const char kDelta64[] =
+    "runtime\\java-runtime-delta\\windows-x64\\java-runtime-delta\\bin\\javaw.exe";
+const char kDelta86[] =
+    "runtime\\java-runtime-delta\\windows-x86\\java-runtime-delta\\bin\\javaw.exe";
+const char kStore[] =
+    "C:\\Users\\u\\AppData\\Local\\Packages\\Microsoft.4297127D64EC6_"
+    "8wekyb3d8bbwe\\LocalCache\\Local";
 
-RegistryString found(std::string value) { return {RegistryString::Failure::none, std::move(value), {}}; }
+RegistryString found(std::string value) {
+  return {RegistryString::Failure::none, std::move(value), {}};
+}
 
 TEST(LauncherInstallDir, InstallLocationCases) {
   struct Case {
@@ -29,7 +35,8 @@ TEST(LauncherInstallDir, InstallLocationCases) {
       {"C:\\Games/Minecraft Launcher/", "C:\\Games/Minecraft Launcher/"},
       {"C:\\Games\\minecraft launcher", "C:\\Games\\minecraft launcher\\Minecraft Launcher"},
       {"C:\\Games\\", "C:\\Games\\Minecraft Launcher"},
-      {"C:\\Games\\Old Minecraft Launcher", "C:\\Games\\Old Minecraft Launcher\\Minecraft Launcher"},
+      {"C:\\Games\\Old Minecraft Launcher",
+       "C:\\Games\\Old Minecraft Launcher\\Minecraft Launcher"},
       {"%ProgramFiles%\\Minecraft Launcher", "%ProgramFiles%\\Minecraft Launcher"},
   };
   for (const auto& c : cases) {
@@ -49,10 +56,14 @@ TEST(LauncherInstallDir, RegistryProblemsAreWarnings) {
     std::string expected;
   };
   const Case cases[] = {
-      {{RegistryString::Failure::open_key, {}, "The system cannot find the file specified. (0x80070002)"},
-       "WARN Couldn't get registry key for Minecraft launcher: The system cannot find the file specified. (0x80070002)"},
+      {{RegistryString::Failure::open_key,
+        {},
+        "The system cannot find the file specified. (0x80070002)"},
+       "WARN Couldn't get registry key for Minecraft launcher: The system cannot find the file "
+       "specified. (0x80070002)"},
       {{RegistryString::Failure::read_value, {}, "The data is invalid. (0x8007000D)"},
-       "WARN Couldn't get InstallLocation in registry for Minecraft launcher: The data is invalid. (0x8007000D)"},
+       "WARN Couldn't get InstallLocation in registry for Minecraft launcher: The data is invalid. "
+       "(0x8007000D)"},
   };
   for (const auto& c : cases) {
     FakeOs os(OsKind::windows);
@@ -77,24 +88,29 @@ TEST(StoreLauncherDir, MissingOrGarbledLocalAppDataIsAnError) {
   EXPECT_EQ(store_launcher_dir(os), std::nullopt);
   os.env["LOCALAPPDATA"] = {EnvVar::State::not_unicode, "\"C:\\\\x\\u{d800}\""};
   EXPECT_EQ(store_launcher_dir(os), std::nullopt);
-  EXPECT_THAT(log.leveled(),
-              ElementsAre("ERROR Couldn't find LOCALAPPDATA: environment variable not found",
-                          "ERROR Couldn't find LOCALAPPDATA: environment variable was not valid unicode: "
-                          "\"C:\\\\x\\u{d800}\""));
+  EXPECT_THAT(
+      log.leveled(),
+      ElementsAre("ERROR Couldn't find LOCALAPPDATA: environment variable not found",
+                  "ERROR Couldn't find LOCALAPPDATA: environment variable was not valid unicode: "
+                  "\"C:\\\\x\\u{d800}\""));
 }
 
 TEST(LauncherJavaCandidates, FourCandidatesInOrderWithTheirLines) {
   FakeOs os(OsKind::windows);
   LogCapture log;
-  const auto candidates = launcher_java_candidates(os, std::string("C:\\ML\\"), std::string(kStore));
+  const auto candidates =
+      launcher_java_candidates(os, std::string("C:\\ML\\"), std::string(kStore));
   const std::string store = std::string(kStore) + "\\";
-  EXPECT_THAT(candidates, ElementsAre(std::string("C:\\ML\\") + kDelta64, std::string("C:\\ML\\") + kDelta86,
-                                      store + kDelta64, store + kDelta86));
-  const std::string arch = "INFO Arch is x86_64, going to look for these arches of java: windows-x64, windows-x86";
-  EXPECT_THAT(log.leveled(), ElementsAre(arch, "INFO Found a Minecraft Launcher java at " + candidates[0],
-                                         "INFO Found a Minecraft Launcher java at " + candidates[1], arch,
-                                         "INFO Found a Minecraft Launcher java at " + candidates[2],
-                                         "INFO Found a Minecraft Launcher java at " + candidates[3]));
+  EXPECT_THAT(candidates,
+              ElementsAre(std::string("C:\\ML\\") + kDelta64, std::string("C:\\ML\\") + kDelta86,
+                          store + kDelta64, store + kDelta86));
+  const std::string arch =
+      "INFO Arch is x86_64, going to look for these arches of java: windows-x64, windows-x86";
+  EXPECT_THAT(log.leveled(),
+              ElementsAre(arch, "INFO Found a Minecraft Launcher java at " + candidates[0],
+                          "INFO Found a Minecraft Launcher java at " + candidates[1], arch,
+                          "INFO Found a Minecraft Launcher java at " + candidates[2],
+                          "INFO Found a Minecraft Launcher java at " + candidates[3]));
 }
 
 TEST(JavaHomeCandidate, UsedUnchanged) {
@@ -129,7 +145,8 @@ TEST(CollectCandidates, WithoutRegistryOrLocalAppDataStartsWithJavaHome) {
   FakeOs os(OsKind::windows);
   os.set_env("JAVA_HOME", "C:\\jdk");
   LogCapture log;
-  EXPECT_THAT(paths(collect_candidates(os)), ElementsAre("C:\\jdk\\bin\\javaw.exe", "bare javaw.exe"));
+  EXPECT_THAT(paths(collect_candidates(os)),
+              ElementsAre("C:\\jdk\\bin\\javaw.exe", "bare javaw.exe"));
   for (const auto& text : log.texts()) EXPECT_EQ(text.find("Arch is"), std::string::npos);
 }
 
@@ -151,9 +168,10 @@ TEST(CollectCandidates, PosixEquivalents) {
   os.set_env("HOME", "/home/u");
   os.set_env("JAVA_HOME", "/opt/jdk");
   LogCapture log;
-  EXPECT_THAT(paths(collect_candidates(os)),
-              ElementsAre("/home/u/.minecraft/runtime/java-runtime-delta/linux/java-runtime-delta/bin/java",
-                          "/opt/jdk/bin/java", "bare java"));
+  EXPECT_THAT(
+      paths(collect_candidates(os)),
+      ElementsAre("/home/u/.minecraft/runtime/java-runtime-delta/linux/java-runtime-delta/bin/java",
+                  "/opt/jdk/bin/java", "bare java"));
   EXPECT_EQ(log.leveled()[0], "INFO Found Minecraft launcher at /home/u/.minecraft");
 }
 

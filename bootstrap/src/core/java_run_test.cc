@@ -45,8 +45,10 @@ TEST(CheckJava, Outcomes) {
   };
   const std::string java = "C:\\j\\bin\\javaw.exe";
   const Case cases[] = {
-      {"missing", false, false, std::uint32_t{0}, false, "INFO Java at " + java + " does not exist, skipping it"},
-      {"directory", true, false, std::uint32_t{0}, false, "INFO Java at " + java + " does not exist, skipping it"},
+      {"missing", false, false, std::uint32_t{0}, false,
+       "INFO Java at " + java + " does not exist, skipping it"},
+      {"directory", true, false, std::uint32_t{0}, false,
+       "INFO Java at " + java + " does not exist, skipping it"},
       {"passes", false, true, std::uint32_t{0}, true,
        "INFO Java at " + java + " had status code exit code: 0 when checking"},
       {"too old", false, true, std::uint32_t{1}, false,
@@ -54,8 +56,9 @@ TEST(CheckJava, Outcomes) {
       {"crashed", false, true, std::uint32_t{0xC0000005}, false,
        "INFO Java at " + java + " had status code exit code: 0xc0000005 when checking"},
       {"cannot start", false, true, Error::os("%1 is not a valid Win32 application.", 193), false,
-       "INFO Java at " + java + " had error %1 is not a valid Win32 application. (os error 193) when checking, "
-       "skipping it"},
+       "INFO Java at " + java +
+           " had error %1 is not a valid Win32 application. (os error 193) when checking, "
+           "skipping it"},
   };
   for (const auto& c : cases) {
     FakeOs os(OsKind::windows);
@@ -82,7 +85,8 @@ TEST(RunInstaller, SucceedsWhateverTheExitStatus) {
   };
   LogCapture log;
   EXPECT_TRUE(run_installer(os, "C:\\Program Files\\j\\javaw.exe", "C:\\w\\ABCDEFGinstaller.jar"));
-  EXPECT_THAT(log.leveled(), ElementsAre("INFO Going to try run with java at C:\\Program Files\\j\\javaw.exe"));
+  EXPECT_THAT(log.leveled(),
+              ElementsAre("INFO Going to try run with java at C:\\Program Files\\j\\javaw.exe"));
   EXPECT_THAT(os.spawns[0].args, ElementsAre("-jar", "C:\\w\\ABCDEFGinstaller.jar"));
 
   os.on_spawn = [](const std::string&, const std::vector<std::string>&) -> Result<std::uint32_t> {
@@ -91,6 +95,19 @@ TEST(RunInstaller, SucceedsWhateverTheExitStatus) {
   auto failed = run_installer(os, "javaw.exe", "x.jar");
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().message(), "Access is denied. (os error 5)");
+}
+
+TEST(JavaCommandLine, ArchivePathsGoInTheFormTheSystemLayerGives) {
+  FakeOs os(OsKind::windows);
+  os.add_file("C:\\j\\javaw.exe");
+  os.java_paths = {{"C:\\Zo\xC3\xAB\\ABCDEFGchecker.jar", "C:\\ZO~1\\ABCDEF~1.JAR"},
+                   {"C:\\Zo\xC3\xAB\\HIJKLMNinstaller.jar", "C:\\ZO~1\\HIJKLM~1.JAR"}};
+  LogCapture log;
+  EXPECT_TRUE(check_java(os, "C:\\j\\javaw.exe", "C:\\Zo\xC3\xAB\\ABCDEFGchecker.jar"));
+  EXPECT_TRUE(run_installer(os, "C:\\j\\javaw.exe", "C:\\Zo\xC3\xAB\\HIJKLMNinstaller.jar"));
+  ASSERT_EQ(os.spawns.size(), 2u);
+  EXPECT_THAT(os.spawns[0].args, ElementsAre("-jar", "C:\\ZO~1\\ABCDEF~1.JAR"));
+  EXPECT_THAT(os.spawns[1].args, ElementsAre("-jar", "C:\\ZO~1\\HIJKLM~1.JAR"));
 }
 
 }  // namespace

@@ -24,14 +24,24 @@ TEST(LogFormat, ColouredConsoleLines) {
     const char* expected;
   };
   const Case cases[] = {
-      {LogLevel::error, "[\x1b[90m09:05:07\x1b[0m \x1b[1;31mERROR\x1b[0m \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] t\n"},
-      {LogLevel::warn, "[\x1b[90m09:05:07\x1b[0m \x1b[1;33mWARN\x1b[0m \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] t\n"},
-      {LogLevel::info, "[\x1b[90m09:05:07\x1b[0m \x1b[1;34mINFO\x1b[0m \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] t\n"},
-      {LogLevel::debug, "[\x1b[90m09:05:07\x1b[0m \x1b[32mDEBUG\x1b[0m \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] t\n"},
-      {LogLevel::trace, "[\x1b[90m09:05:07\x1b[0m TRACE \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] t\n"},
+      {LogLevel::error,
+       "[\x1b[90m09:05:07\x1b[0m \x1b[1;31mERROR\x1b[0m \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] "
+       "t\n"},
+      {LogLevel::warn,
+       "[\x1b[90m09:05:07\x1b[0m \x1b[1;33mWARN\x1b[0m \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] "
+       "t\n"},
+      {LogLevel::info,
+       "[\x1b[90m09:05:07\x1b[0m \x1b[1;34mINFO\x1b[0m \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] "
+       "t\n"},
+      {LogLevel::debug,
+       "[\x1b[90m09:05:07\x1b[0m \x1b[32mDEBUG\x1b[0m \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] "
+       "t\n"},
+      {LogLevel::trace,
+       "[\x1b[90m09:05:07\x1b[0m TRACE \x1b[90mbootstrap/src/core/x.cc:42\x1b[0m] t\n"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(format_console_line(kTime, c.level, "t", kWhere, true), c.expected) << level_name(c.level);
+    EXPECT_EQ(format_console_line(kTime, c.level, "t", kWhere, true), c.expected)
+        << level_name(c.level);
   }
 }
 

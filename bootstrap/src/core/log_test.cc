@@ -1,8 +1,7 @@
-#include "core/logging.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "core/logging.h"
 #include "fake_os.h"
 
 namespace velmora {
@@ -21,7 +20,8 @@ TEST(Logging, WritesConsoleAndFileLines) {
   const int line = __LINE__ - 2;
   const std::string where = "bootstrap/src/core/log_test.cc:" + std::to_string(line);
   EXPECT_EQ(os.out, "[09:05:07 WARN " + where + "] careful\n");
-  EXPECT_EQ(*os.tree.at("/tmp/logs/velmora.log"), "[2026-01-31 09:05:07 WARN " + where + "] careful\n");
+  EXPECT_EQ(*os.tree.at("/tmp/logs/velmora.log"),
+            "[2026-01-31 09:05:07 WARN " + where + "] careful\n");
   LOG_INFO("after the scope: discarded");
   EXPECT_EQ(os.out.find("discarded"), std::string::npos);
 }

@@ -8,6 +8,7 @@
 #include "core/java_run.h"
 #include "core/logging.h"
 #include "core/temp_dir.h"
+#include "core/work_dir_removal.h"
 #include "download/download_java.h"
 
 namespace velmora {
@@ -41,7 +42,8 @@ std::vector<std::string> working_javas(Os& os, const std::vector<Candidate>& can
 }
 
 // A launch that cannot start is skipped without a word; the next one is tried.
-bool launch_first_working(Os& os, const std::vector<std::string>& javas, std::string_view installer) {
+bool launch_first_working(Os& os, const std::vector<std::string>& javas,
+                          std::string_view installer) {
   for (const auto& java : javas) {
     if (run_installer(os, java, installer)) return true;
   }
@@ -70,13 +72,14 @@ Status install_from(Os& os, const ArchiveSource& archives, const JavaDownloader&
   return download_and_launch(os, download, work_dir, *installer);
 }
 
-// Everything that needs the work directory; it is removed (failures ignored)
-// once the installer has ended, whatever the outcome.
+// Everything that needs the work directory; it is removed once the installer
+// has ended, whatever the outcome. A removal that still fails after its
+// retries is ignored.
 Status run_in_work_dir(Os& os, const ArchiveSource& archives, const JavaDownloader& download) {
   auto work_dir = make_temp_dir(os);
   if (!work_dir) return work_dir.error();
   Status outcome = install_from(os, archives, download, *work_dir);
-  (void)os.remove_dir_all(*work_dir);
+  (void)remove_work_dir(os, *work_dir);
   return outcome;
 }
 
@@ -98,7 +101,8 @@ void run_bootstrap(Os& os, const ArchiveSource& archives, const JavaDownloader& 
 }
 
 void run_bootstrap(Os& os, const ArchiveSource& archives) {
-  run_bootstrap(os, archives, [](Os& os, std::string_view work_dir) { return download_java(os, work_dir); });
+  run_bootstrap(os, archives,
+                [](Os& os, std::string_view work_dir) { return download_java(os, work_dir); });
 }
 
 }  // namespace velmora

@@ -34,7 +34,8 @@ class RunBootstrapTest : public ::testing::Test {
     run_bootstrap(
         os,
         [this](std::string_view name) -> Result<std::string_view> {
-          return name == "checker.jar" ? std::string_view(checker_bytes) : std::string_view(installer_bytes);
+          return name == "checker.jar" ? std::string_view(checker_bytes)
+                                       : std::string_view(installer_bytes);
         },
         [this](Os&, std::string_view work_dir) -> Result<std::string> {
           downloads.push_back(std::string(work_dir));
@@ -51,7 +52,8 @@ class RunBootstrapTest : public ::testing::Test {
       const std::string line = os.out.substr(start, end - start);
       const std::size_t level = line.find(' ') + 1;
       const std::size_t text = line.find("] ") + 2;
-      messages.push_back(line.substr(level, line.find(' ', level) - level) + " " + line.substr(text));
+      messages.push_back(line.substr(level, line.find(' ', level) - level) + " " +
+                         line.substr(text));
       start = end + 1;
     }
     return messages;
@@ -81,7 +83,8 @@ class RunBootstrapTest : public ::testing::Test {
 };
 
 TEST_F(RunBootstrapTest, NoWorkingJavaDownloadsOneAndUsesItUnchecked) {
-  os.on_spawn = [](const std::string& program, const std::vector<std::string>& args) -> Result<std::uint32_t> {
+  os.on_spawn = [](const std::string& program,
+                   const std::vector<std::string>& args) -> Result<std::uint32_t> {
     if (program == kDownloaded) return std::uint32_t{0};
     return std::uint32_t{is_check(args) ? 1u : 0u};
   };
@@ -95,14 +98,17 @@ TEST_F(RunBootstrapTest, NoWorkingJavaDownloadsOneAndUsesItUnchecked) {
     }
   }
   const auto messages = console_messages();
-  EXPECT_THAT(messages, ::testing::Contains("INFO None of the Javas worked, going to try downloading it"));
+  EXPECT_THAT(messages,
+              ::testing::Contains("INFO None of the Javas worked, going to try downloading it"));
   EXPECT_EQ(messages.back(), "INFO All done");
   EXPECT_THAT(os.boxes, IsEmpty());
 }
 
 TEST_F(RunBootstrapTest, AllCandidatesAreCheckedFirstAndAFailedLaunchIsSkippedSilently) {
-  os.on_spawn = [](const std::string& program, const std::vector<std::string>& args) -> Result<std::uint32_t> {
-    if (!is_check(args) && program == kHomeJava) return Error::os("The parameter is incorrect.", 87);
+  os.on_spawn = [](const std::string& program,
+                   const std::vector<std::string>& args) -> Result<std::uint32_t> {
+    if (!is_check(args) && program == kHomeJava)
+      return Error::os("The parameter is incorrect.", 87);
     return std::uint32_t{0};
   };
   run();
@@ -111,20 +117,21 @@ TEST_F(RunBootstrapTest, AllCandidatesAreCheckedFirstAndAFailedLaunchIsSkippedSi
   EXPECT_TRUE(is_check(os.spawns[1].args));
   EXPECT_THAT(launches(), ElementsAre(kHomeJava, "javaw.exe"));
   const auto messages = console_messages();
-  EXPECT_THAT(messages, ElementsAre(
-      "WARN Couldn't get registry key for Minecraft launcher: not there (0x80070002)",
-      "ERROR Couldn't find LOCALAPPDATA: environment variable not found",
-      "INFO Found installed Java at C:\\jdk\\bin\\javaw.exe",
-      "INFO Java at C:\\jdk\\bin\\javaw.exe had status code exit code: 0 when checking",
-      "INFO Java at javaw.exe had status code exit code: 0 when checking",
-      "INFO Going to try run with java at C:\\jdk\\bin\\javaw.exe",
-      "INFO Going to try run with java at javaw.exe",
-      "INFO All done"));
+  EXPECT_THAT(
+      messages,
+      ElementsAre("WARN Couldn't get registry key for Minecraft launcher: not there (0x80070002)",
+                  "ERROR Couldn't find LOCALAPPDATA: environment variable not found",
+                  "INFO Found installed Java at C:\\jdk\\bin\\javaw.exe",
+                  "INFO Java at C:\\jdk\\bin\\javaw.exe had status code exit code: 0 when checking",
+                  "INFO Java at javaw.exe had status code exit code: 0 when checking",
+                  "INFO Going to try run with java at C:\\jdk\\bin\\javaw.exe",
+                  "INFO Going to try run with java at javaw.exe", "INFO All done"));
   EXPECT_THAT(downloads, IsEmpty());
 }
 
 TEST_F(RunBootstrapTest, InstallerExitStatusDoesNotMatter) {
-  os.on_spawn = [](const std::string&, const std::vector<std::string>& args) -> Result<std::uint32_t> {
+  os.on_spawn = [](const std::string&,
+                   const std::vector<std::string>& args) -> Result<std::uint32_t> {
     return std::uint32_t{is_check(args) ? 0u : 1u};
   };
   run();
@@ -139,12 +146,14 @@ TEST_F(RunBootstrapTest, FailedDownloadIsReportedOnceWithTheBox) {
   };
   run();
   EXPECT_EQ(console_messages().back(), "INFO An error occured: no runtime here");
-  EXPECT_THAT(os.boxes, ElementsAre("Velmora Installer|The Velmora Installer was not able to run."));
+  EXPECT_THAT(os.boxes,
+              ElementsAre("Velmora Installer|The Velmora Installer was not able to run."));
   EXPECT_THAT(launches(), IsEmpty());
 }
 
 TEST_F(RunBootstrapTest, FailedLaunchOfTheDownloadedRuntimeIsTheRunsError) {
-  os.on_spawn = [](const std::string& program, const std::vector<std::string>&) -> Result<std::uint32_t> {
+  os.on_spawn = [](const std::string& program,
+                   const std::vector<std::string>&) -> Result<std::uint32_t> {
     if (program == kDownloaded) return Error::os("The system cannot find the file specified.", 2);
     return std::uint32_t{1};
   };
@@ -157,7 +166,8 @@ TEST_F(RunBootstrapTest, FailedLaunchOfTheDownloadedRuntimeIsTheRunsError) {
 
 TEST_F(RunBootstrapTest, ArchivesAreWrittenByteForByteAndTheWorkDirIsRemoved) {
   std::vector<std::string> seen;
-  os.on_spawn = [&](const std::string&, const std::vector<std::string>& args) -> Result<std::uint32_t> {
+  os.on_spawn = [&](const std::string&,
+                    const std::vector<std::string>& args) -> Result<std::uint32_t> {
     seen.push_back(*os.tree.at(args[1]));
     return std::uint32_t{0};
   };
@@ -219,7 +229,8 @@ TEST_F(RunBootstrapTest, WithoutALogFileNothingIsLoggedButTheRunGoesOn) {
   };
   run();
   EXPECT_EQ(os.err,
-            "Couldn't initialise logger: IO error: There is not enough space on the disk. (os error 112)\n");
+            "Couldn't initialise logger: IO error: There is not enough space on the disk. (os "
+            "error 112)\n");
   EXPECT_THAT(os.out, IsEmpty());
   EXPECT_EQ(downloads.size(), 1u);
   EXPECT_EQ(os.boxes.size(), 1u);

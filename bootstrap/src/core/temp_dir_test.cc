@@ -30,7 +30,8 @@ TEST(MakeTempDir, OtherFailuresEndAtOnceWithThePath) {
   os.tree.clear();
   auto dir = make_temp_dir(os);
   ASSERT_FALSE(dir);
-  EXPECT_EQ(dir.error().message(), "No such file or directory (os error 2) at path /gone/.tmpABCDEF");
+  EXPECT_EQ(dir.error().message(),
+            "No such file or directory (os error 2) at path /gone/.tmpABCDEF");
 }
 
 }  // namespace

@@ -254,8 +254,9 @@ std::optional<std::string_view> encoding_for_label(std::string_view label) {
   for (char& c : key) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  const auto found = std::lower_bound(kLabels.begin(), kLabels.end(), key,
-                                      [](const Label& entry, const std::string& k) { return entry.label < k; });
+  const auto found =
+      std::lower_bound(kLabels.begin(), kLabels.end(), key,
+                       [](const Label& entry, const std::string& k) { return entry.label < k; });
   if (found == kLabels.end() || found->label != key) return std::nullopt;
   return found->encoding;
 }

@@ -21,12 +21,12 @@ constexpr std::string_view index_path =
 Status write_entry_file(Os& os, HttpClient& client, const std::string& entry_path,
                         const ManifestEntry::File& file, std::string& buffer) {
   auto raw = file.downloads.find("raw");
-  if (raw == file.downloads.end()) return Error("Couldn't find a way to download file " + entry_path);
+  if (raw == file.downloads.end())
+    return Error("Couldn't find a way to download file " + entry_path);
   LOG_INFO("Downloading file from " + raw->second.url + " to " + entry_path);
   // A body longer than the entry declares is wrong whatever it holds.
-  Result<FetchedBytes> fetched = fetch_bytes_hashed(client, raw->second.url,
-                                                    body_size(raw->second.size, file_size_ceiling),
-                                                    std::move(buffer));
+  Result<FetchedBytes> fetched = fetch_bytes_hashed(
+      client, raw->second.url, body_size(raw->second.size, file_size_ceiling), std::move(buffer));
   if (!fetched) return fetched.error();
   struct GiveBack {
     std::string& from;
@@ -66,8 +66,9 @@ Result<std::string> download_java(Os& os, std::string_view work_dir, const Runti
   if (!client) return client.error();
 
   std::string index_url = source.meta_base + std::string(index_path);
-  LOG_INFO("Going to get java meta from " + index_url + " for runtime " + std::string(runtime_component) +
-           " for architectures " + platform_names_text(source.platforms));
+  LOG_INFO("Going to get java meta from " + index_url + " for runtime " +
+           std::string(runtime_component) + " for architectures " +
+           platform_names_text(source.platforms));
   Result<RuntimeIndex> index = fetch_json(**client, index_url, read_runtime_index);
   if (!index) return index.error();
   Result<FileDownloadInfo> chosen = select_manifest(*index, source.platforms, runtime_component);
@@ -77,7 +78,8 @@ Result<std::string> download_java(Os& os, std::string_view work_dir, const Runti
   Result<std::string> manifest_text =
       fetch_text(**client, chosen->url, body_size(chosen->size, document_size_ceiling));
   if (!manifest_text) return manifest_text.error();
-  if (Status verified = verify_sha1(*manifest_text, chosen->sha1); !verified) return verified.error();
+  if (Status verified = verify_sha1(*manifest_text, chosen->sha1); !verified)
+    return verified.error();
   Result<Manifest> manifest = read_manifest(*manifest_text);
   if (!manifest) return manifest.error();
 
@@ -96,7 +98,8 @@ Result<std::string> download_java(Os& os, std::string_view work_dir, const Runti
       if (Status created = os.create_dir_all(entry_path); !created) return created.error();
       continue;
     }
-    Status written = write_entry_file(os, **client, entry_path, std::get<ManifestEntry::File>(entry.value), buffer);
+    Status written = write_entry_file(os, **client, entry_path,
+                                      std::get<ManifestEntry::File>(entry.value), buffer);
     if (!written) return written.error();
   }
 

@@ -1,7 +1,7 @@
 #include "download/download_java.h"
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
@@ -18,7 +18,8 @@ namespace {
 using testing::LocalWorld;
 using ::testing::UnorderedElementsAreArray;
 
-constexpr const char* index_path = "/v1/products/java-runtime/2ec0cc96c44e5a76b9c8b7c39df7210883d12871/all.json";
+constexpr const char* index_path =
+    "/v1/products/java-runtime/2ec0cc96c44e5a76b9c8b7c39df7210883d12871/all.json";
 constexpr const char* error_page_500 =
     "<html><head><title>500</title></head><body><h1>Error 500</h1></body></html>";
 
@@ -31,7 +32,8 @@ std::string file_entry(const std::string& url, const std::string& sha1, bool exe
                        std::optional<std::size_t> size = std::nullopt) {
   std::string declared = size ? R"(,"size":)" + std::to_string(*size) : "";
   return R"({"type":"file","executable":)" + std::string(executable ? "true" : "false") +
-         R"(,"downloads":{"raw":{"sha1":")" + sha1 + "\"" + declared + R"(,"url":")" + url + R"("}}})";
+         R"(,"downloads":{"raw":{"sha1":")" + sha1 + "\"" + declared + R"(,"url":")" + url +
+         R"("}}})";
 }
 
 // One runtime metadata service laid out under files/<name>/ of the test kit.
@@ -52,10 +54,10 @@ class Scenario {
                       std::optional<std::string> sha1 = std::nullopt) {
     std::string manifest = R"({"files":{)" + files_json + "}}";
     std::string url = world_.put(name_ + "/manifest.json", manifest);
-    world_.put(name_ + index_path,
-               R"({"gamecore":{"java-runtime-delta":[]},")" + platform + R"(":{"java-runtime-delta":[{"manifest":{"sha1":")" +
-                   sha1.value_or(sha1_hex(manifest)) + R"(","url":")" + url +
-                   R"("},"version":{"name":"21.0.7"}}]}})");
+    world_.put(name_ + index_path, R"({"gamecore":{"java-runtime-delta":[]},")" + platform +
+                                       R"(":{"java-runtime-delta":[{"manifest":{"sha1":")" +
+                                       sha1.value_or(sha1_hex(manifest)) + R"(","url":")" + url +
+                                       R"("},"version":{"name":"21.0.7"}}]}})");
     return url;
   }
 
@@ -93,19 +95,25 @@ TEST_F(DownloadJava, WritesEveryVerifiedEntryAndLogsEachStep) {
   Scenario s = scenario("complete");
   std::string java = "MZ java", release = "JAVA_VERSION=\"21.0.7\"\n", cacerts = "certificates";
   std::string modules(300000, 'm');
-  std::string java_url = s.object(java), release_url = s.object(release), cacerts_url = s.object(cacerts);
+  std::string java_url = s.object(java), release_url = s.object(release),
+              cacerts_url = s.object(cacerts);
   // The modules file comes gzip-encoded; its digest is over the decoded bytes.
   std::string modules_url = s.object(modules);
   modules_url.insert(world_->base().size(), "/_gzip");
   std::string manifest_url = s.publish(
       R"("bin":{"type":"directory"},"lib":{"downloads":{"raw":{}},"type":"directory","x":1},)"
       // A declared size that the body meets exactly is fine.
-      R"("bin/javaw.exe":)" + file_entry(java_url, sha1_hex(java), true, java.size()) +
-      R"(,"release":)" + file_entry(release_url, sha1_hex(release)) +
-      R"(,"lib/security/cacerts":)" + file_entry(cacerts_url, sha1_hex(cacerts)) +
+      R"("bin/javaw.exe":)" +
+      file_entry(java_url, sha1_hex(java), true, java.size()) + R"(,"release":)" +
+      file_entry(release_url, sha1_hex(release)) + R"(,"lib/security/cacerts":)" +
+      file_entry(cacerts_url, sha1_hex(cacerts)) +
       // Upper-case digest text is accepted.
       R"(,"lib/modules":{"type":"file","executable":false,"downloads":{"lzma":{"sha1":"00","url":"x"},"raw":{"sha1":")" +
-      [&] { std::string h = sha1_hex(modules); std::transform(h.begin(), h.end(), h.begin(), ::toupper); return h; }() +
+      [&] {
+        std::string h = sha1_hex(modules);
+        std::transform(h.begin(), h.end(), h.begin(), ::toupper);
+        return h;
+      }() +
       R"(","url":")" + modules_url + R"("}}})");
 
   LogCapture log;
@@ -120,23 +128,26 @@ TEST_F(DownloadJava, WritesEveryVerifiedEntryAndLogsEachStep) {
 
   std::vector<std::string> lines = log.texts();
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines.front(), "Going to get java meta from " + s.meta_base() + index_path +
-                               " for runtime java-runtime-delta for architectures windows-x64, windows-x86");
+  EXPECT_EQ(lines.front(),
+            "Going to get java meta from " + s.meta_base() + index_path +
+                " for runtime java-runtime-delta for architectures windows-x64, windows-x86");
   EXPECT_EQ(lines[1], "Going to get java manifest from " + manifest_url);
   EXPECT_EQ(lines.back(), "Finished downloading java to " + runtime_);
   std::vector<std::string> entries(lines.begin() + 2, lines.end() - 1);
-  EXPECT_THAT(entries, UnorderedElementsAreArray({
-      "Creating dir " + runtime_ + "\\bin",
-      "Creating dir " + runtime_ + "\\lib",
-      "Downloading file from " + java_url + " to " + runtime_ + "\\bin/javaw.exe",
-      "Ensuring that " + runtime_ + "\\bin exists",
-      "Downloading file from " + release_url + " to " + runtime_ + "\\release",
-      "Ensuring that " + runtime_ + " exists",
-      "Downloading file from " + cacerts_url + " to " + runtime_ + "\\lib/security/cacerts",
-      "Ensuring that " + runtime_ + "\\lib/security exists",
-      "Downloading file from " + modules_url + " to " + runtime_ + "\\lib/modules",
-      "Ensuring that " + runtime_ + "\\lib exists",
-  }));
+  EXPECT_THAT(
+      entries,
+      UnorderedElementsAreArray({
+          "Creating dir " + runtime_ + "\\bin",
+          "Creating dir " + runtime_ + "\\lib",
+          "Downloading file from " + java_url + " to " + runtime_ + "\\bin/javaw.exe",
+          "Ensuring that " + runtime_ + "\\bin exists",
+          "Downloading file from " + release_url + " to " + runtime_ + "\\release",
+          "Ensuring that " + runtime_ + " exists",
+          "Downloading file from " + cacerts_url + " to " + runtime_ + "\\lib/security/cacerts",
+          "Ensuring that " + runtime_ + "\\lib/security exists",
+          "Downloading file from " + modules_url + " to " + runtime_ + "\\lib/modules",
+          "Ensuring that " + runtime_ + "\\lib exists",
+      }));
   for (const auto& line : log.lines()) EXPECT_EQ(line.level, LogLevel::info) << line.text;
 }
 
@@ -184,7 +195,8 @@ TEST_F(DownloadJava, FailuresEndTheDownloadWithoutWritingTheFaultyFile) {
       {"manifest-unreadable",
        [](Scenario& s, std::string&) {
          s.publish(R"("bin/java":{"type":"link","target":"x"})");
-         return std::string("unknown variant `link`, expected `file` or `directory` at line 1 column 35");
+         return std::string(
+             "unknown variant `link`, expected `file` or `directory` at line 1 column 35");
        }},
       {"file-500",
        [&](Scenario& s, std::string&) {
@@ -215,7 +227,8 @@ TEST_F(DownloadJava, FailuresEndTheDownloadWithoutWritingTheFaultyFile) {
        }},
       {"no-raw",
        [&](Scenario& s, std::string&) {
-         s.publish(R"("bin/javaw.exe":{"type":"file","executable":true,"downloads":{"lzma":{"sha1":"00","url":"x"}}})");
+         s.publish(
+             R"("bin/javaw.exe":{"type":"file","executable":true,"downloads":{"lzma":{"sha1":"00","url":"x"}}})");
          return "Couldn't find a way to download file " + runtime_ + "\\bin/javaw.exe";
        }},
   };
@@ -233,19 +246,22 @@ TEST_F(DownloadJava, FailuresEndTheDownloadWithoutWritingTheFaultyFile) {
 }
 
 TEST_F(DownloadJava, RefusesEntryNamesThatLeaveTheRuntimeBeforeFetchingAnything) {
-  for (std::string name : {"../evil.dll", "bin/../../evil.dll", "bin\\..\\..\\evil.dll", "C:\\evil.dll",
-                           "C:evil.dll", "\\\\server\\share\\evil.dll", "/etc/evil", "\\evil.dll"}) {
+  for (std::string name :
+       {"../evil.dll", "bin/../../evil.dll", "bin\\..\\..\\evil.dll", "C:\\evil.dll", "C:evil.dll",
+        "\\\\server\\share\\evil.dll", "/etc/evil", "\\evil.dll"}) {
     FakeOs os(OsKind::windows);
     os.add_dir(work_);
     Scenario s = scenario("traversal");
     std::string escaped;
     for (char c : name) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
     // The bad entry's download would fail loudly if it were fetched.
-    s.publish(R"("bin":{"type":"directory"},"bin/javaw.exe":)" + file_entry(s.object("java"), sha1_hex("java")) +
-              ",\"" + escaped + "\":" + file_entry(world_->base() + "/_drop/evil", sha1_hex("evil")));
+    s.publish(R"("bin":{"type":"directory"},"bin/javaw.exe":)" +
+              file_entry(s.object("java"), sha1_hex("java")) + ",\"" + escaped +
+              "\":" + file_entry(world_->base() + "/_drop/evil", sha1_hex("evil")));
     Result<std::string> result = download_java(os, work_, source(s.meta_base()));
     ASSERT_FALSE(result) << name;
-    EXPECT_NE(result.error().message().find("Refusing manifest entry \"" + escaped + "\""), std::string::npos)
+    EXPECT_NE(result.error().message().find("Refusing manifest entry \"" + escaped + "\""),
+              std::string::npos)
         << result.error().message();
     EXPECT_TRUE(os.entries_under(work_).empty()) << name;
   }
@@ -263,12 +279,14 @@ TEST_F(DownloadJava, WritesARealRuntimeDirectory) {
   Scenario s = scenario("real");
   std::string java = "#!/bin/sh\necho java\n";
   std::string name = os->kind() == OsKind::windows ? "bin/javaw.exe" : "bin/java";
-  s.publish("\"" + name + "\":" + file_entry(s.object(java), sha1_hex(java), true) + ",\"bin\":{\"type\":\"directory\"}",
+  s.publish("\"" + name + "\":" + file_entry(s.object(java), sha1_hex(java), true) +
+                ",\"bin\":{\"type\":\"directory\"}",
             os->kind() == OsKind::windows ? "windows-x64" : "linux");
   Result<std::string> result = download_java(*os, work, source(s.meta_base(), os->kind()));
   ASSERT_TRUE(result) << result.error().message();
   std::string runtime = os->join(work, "java-runtime-delta");
-  EXPECT_EQ(*result, os->join(os->join(runtime, "bin"), os->kind() == OsKind::windows ? "javaw.exe" : "java"));
+  EXPECT_EQ(*result, os->join(os->join(runtime, "bin"),
+                              os->kind() == OsKind::windows ? "javaw.exe" : "java"));
   Result<FileInfo> info = os->file_info(*result);
   ASSERT_TRUE(info) << info.error().message();
   EXPECT_FALSE(info->is_directory);

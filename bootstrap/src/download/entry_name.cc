@@ -20,8 +20,8 @@ bool is_plain_component(std::string_view component) {
 // The port number of COM and LPT: a digit, or one of the superscript digits
 // that Windows also reads as one (U+00B9, U+00B2, U+00B3, here in UTF-8).
 bool is_port_number(std::string_view text) {
-  return (text.size() == 1 && text[0] >= '0' && text[0] <= '9') || text == "\xC2\xB9" || text == "\xC2\xB2" ||
-         text == "\xC2\xB3";
+  return (text.size() == 1 && text[0] >= '0' && text[0] <= '9') || text == "\xC2\xB9" ||
+         text == "\xC2\xB2" || text == "\xC2\xB3";
 }
 
 // Windows maps these names to devices in every directory, whatever follows
@@ -30,7 +30,8 @@ bool is_device_name(std::string_view component) {
   std::string stem(component.substr(0, component.find('.')));
   while (!stem.empty() && stem.back() == ' ') stem.pop_back();
   for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" || stem == "CONOUT$") {
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
+      stem == "CONOUT$") {
     return true;
   }
   return (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) &&

@@ -29,7 +29,8 @@ inline BodySize body_size(std::optional<std::uint64_t> declared, std::uint64_t c
 }
 
 // One client per download run.
-Result<std::unique_ptr<HttpClient>> build_client(const HttpClientSettings& settings = compiled_client_settings());
+Result<std::unique_ptr<HttpClient>> build_client(
+    const HttpClientSettings& settings = compiled_client_settings());
 
 // GET and read the whole body with `read`; a body `read` rejects fails with
 // "error decoding response body for url (...)" caused by the reader's message.

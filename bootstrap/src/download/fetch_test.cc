@@ -37,7 +37,8 @@ std::string body_text() {
 
 // "message | cause" of a failure, or "ok:<size>" with the body compared.
 std::string outcome(const Result<std::string>& r, const std::string& expected_body) {
-  if (r) return *r == expected_body ? "ok" : "wrong body of " + std::to_string(r->size()) + " bytes";
+  if (r)
+    return *r == expected_body ? "ok" : "wrong body of " + std::to_string(r->size()) + " bytes";
   std::string text = r.error().message();
   if (r.error().cause()) text += " | " + r.error().cause()->message();
   return text;
@@ -56,7 +57,9 @@ class Fetch : public ::testing::Test {
   }
 
   // The body's address with fault prefixes in front of its path.
-  std::string faulty(const std::string& prefixes) const { return world_->base() + prefixes + "/files/fetch/body.txt"; }
+  std::string faulty(const std::string& prefixes) const {
+    return world_->base() + prefixes + "/files/fetch/body.txt";
+  }
 
   std::optional<LocalWorld> world_;
   std::string body_, url_;
@@ -135,7 +138,8 @@ std::uint64_t peak_memory() {
 // No body takes more than its limit, however it is sent: a gzip body that
 // decodes to 4 GB, a body that never ends, a length announced too large.
 TEST_F(Fetch, BodiesStopAtTheirLimit) {
-  const std::string too_large = "error decoding response body for url ({url}) | the body is larger than expected";
+  const std::string too_large =
+      "error decoding response body for url ({url}) | the body is larger than expected";
   const BodySize one_mb{1 << 20, false};
   struct Case {
     std::string url;
@@ -167,7 +171,9 @@ TEST_F(Fetch, BodiesStopAtTheirLimit) {
 TEST_F(Fetch, SendsTheUserAgentAndAcceptsAnything) {
   Result<std::string> headers = fetch_text(*client_, world_->base() + "/_headers/x", any_size);
   ASSERT_TRUE(headers) << headers.error().message();
-  EXPECT_NE(headers->find("user-agent: " + compiled_client_settings().user_agent + "\n"), std::string::npos) << *headers;
+  EXPECT_NE(headers->find("user-agent: " + compiled_client_settings().user_agent + "\n"),
+            std::string::npos)
+      << *headers;
   EXPECT_NE(headers->find("accept: */*\n"), std::string::npos) << *headers;
 #ifndef _WIN32
   // libcurl decodes both, so it announces both.
@@ -225,8 +231,10 @@ void set_env(const char* name, const std::string& value) {
 #ifdef _WIN32
   _putenv_s(name, value.c_str());
 #else
-  if (value.empty()) unsetenv(name);
-  else setenv(name, value.c_str(), 1);
+  if (value.empty())
+    unsetenv(name);
+  else
+    setenv(name, value.c_str(), 1);
 #endif
 }
 

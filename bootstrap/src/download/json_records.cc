@@ -1,35 +1,42 @@
 #include "download/json_records.h"
 
-#include <vector>
-
 namespace velmora {
 
-bool read_record(json::Reader& reader, std::string_view expected, std::initializer_list<RecordField> fields) {
+std::size_t RecordFields::index_of(std::string_view key) const {
+  std::size_t i = 0;
+  while (i < fields_.size() && fields_[i].name != key) ++i;
+  return i;
+}
+
+bool RecordFields::read(json::Reader& reader, std::string_view key) {
+  const std::size_t i = index_of(key);
+  if (seen_[i]) return reader.fail("duplicate field `" + std::string(key) + "`");
+  if (!fields_[i].read(reader)) return false;
+  seen_[i] = true;
+  return true;
+}
+
+bool RecordFields::check_complete(json::Reader& reader) const {
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    if (!seen_[i] && !fields_[i].optional) {
+      return reader.fail("missing field `" + std::string(fields_[i].name) + "`");
+    }
+  }
+  return true;
+}
+
+bool read_record(json::Reader& reader, std::string_view expected,
+                 std::initializer_list<RecordField> fields) {
   if (reader.peek() != json::Kind::object) return reader.invalid_type(expected);
   if (!reader.begin_object()) return false;
-  std::vector<bool> seen(fields.size());
+  RecordFields record(fields);
   std::string key;
   while (reader.next_member(key)) {
-    std::size_t i = 0;
-    while (i < fields.size() && fields.begin()[i].name != key) ++i;
-    if (i == fields.size()) {
-      if (!reader.skip_value()) return reader.close_failed('}');
-      continue;
-    }
-    if (seen[i]) {
-      reader.fail("duplicate field `" + key + "`");
-      return reader.close_failed('}');
-    }
-    if (!fields.begin()[i].read(reader)) return reader.close_failed('}');
-    seen[i] = true;
+    const bool read = record.names(key) ? record.read(reader, key) : reader.skip_value();
+    if (!read) return reader.close_failed('}');
   }
   if (reader.failed()) return false;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (!seen[i] && !fields.begin()[i].optional) {
-      reader.fail("missing field `" + std::string(fields.begin()[i].name) + "`");
-      return reader.close_failed('}');
-    }
-  }
+  if (!record.check_complete(reader)) return reader.close_failed('}');
   return reader.end_object();
 }
 

@@ -38,7 +38,8 @@ class LocalWorld {
   }
 
  private:
-  LocalWorld(std::string base, std::string files) : base_(std::move(base)), files_(std::move(files)) {}
+  LocalWorld(std::string base, std::string files)
+      : base_(std::move(base)), files_(std::move(files)) {}
 
   // Under Wine the Unix file system is drive Z:.
   static std::string native_path(std::string path) {
@@ -53,7 +54,8 @@ class LocalWorld {
   }
 
   static void make_parents(const std::string& path) {
-    std::filesystem::create_directories(std::filesystem::path(native_path(path.substr(0, path.rfind('/')))));
+    std::filesystem::create_directories(
+        std::filesystem::path(native_path(path.substr(0, path.rfind('/')))));
   }
 
   std::string base_;

@@ -22,24 +22,14 @@ bool read_downloads(Reader& reader, std::unordered_map<std::string, FileDownload
 // The members of a "file" entry other than its tag, read again from where
 // the first pass found them.
 bool read_file_members(Reader& reader, const Members& members, ManifestEntry::File& out) {
-  bool has_downloads = false;
-  bool has_executable = false;
+  RecordFields fields({{"downloads", [&](Reader& r) { return read_downloads(r, out.downloads); }},
+                       {"executable", [&](Reader& r) { return r.read_bool(out.executable); }}});
   for (const auto& [key, where] : members) {
-    if (key == "downloads") {
-      if (has_downloads) return reader.fail("duplicate field `downloads`");
-      reader.rewind(where);
-      if (!read_downloads(reader, out.downloads)) return false;
-      has_downloads = true;
-    } else if (key == "executable") {
-      if (has_executable) return reader.fail("duplicate field `executable`");
-      reader.rewind(where);
-      if (!reader.read_bool(out.executable)) return false;
-      has_executable = true;
-    }
+    if (!fields.names(key)) continue;
+    reader.rewind(where);
+    if (!fields.read(reader, key)) return false;
   }
-  if (!has_downloads) return reader.fail("missing field `downloads`");
-  if (!has_executable) return reader.fail("missing field `executable`");
-  return true;
+  return fields.check_complete(reader);
 }
 
 // An internally tagged entry: the "type" member may come anywhere, so the
@@ -47,7 +37,8 @@ bool read_file_members(Reader& reader, const Members& members, ManifestEntry::Fi
 // where each other member starts; the chosen variant then reads those
 // members as buffered content, whose faults are placed by the enclosing map.
 bool read_entry(Reader& reader, ManifestEntry& out) {
-  if (reader.peek() != Kind::object) return reader.invalid_type("internally tagged enum ManifestEntry");
+  if (reader.peek() != Kind::object)
+    return reader.invalid_type("internally tagged enum ManifestEntry");
   if (!reader.begin_object()) return false;
   std::optional<bool> is_file;
   Members members;

@@ -10,8 +10,9 @@ using json::Kind;
 using json::Reader;
 
 bool read_java_meta(Reader& reader, JavaMeta& out) {
-  return read_record(reader, "struct JavaMeta",
-                     {{"manifest", [&](Reader& r) { return read_file_download_info(r, out.manifest); }}});
+  return read_record(
+      reader, "struct JavaMeta",
+      {{"manifest", [&](Reader& r) { return read_file_download_info(r, out.manifest); }}});
 }
 
 bool read_builds(Reader& reader, std::vector<JavaMeta>& out) {

@@ -26,12 +26,15 @@ TEST(RuntimeIndex, SelectsTheFirstBuildOfTheFirstPlatformThatHasOne) {
   };
   const Case cases[] = {
       {R"({"windows-x64":{"java-runtime-delta":[)" + meta("a") + "," + meta("b") + R"(]},
-          "windows-x86":{"java-runtime-delta":[)" + meta("c") + "]}}",
+          "windows-x86":{"java-runtime-delta":[)" +
+           meta("c") + "]}}",
        "https://h/a"},
-      {R"({"windows-x64":{"java-runtime-delta":[]},"windows-x86":{"java-runtime-delta":[)" + meta("c") + "]}}",
+      {R"({"windows-x64":{"java-runtime-delta":[]},"windows-x86":{"java-runtime-delta":[)" +
+           meta("c") + "]}}",
        "https://h/c"},
       {R"({"windows-x64":{"java-runtime-gamma":[)" + meta("g") + R"(]},
-          "windows-x86":{"java-runtime-delta":[)" + meta("c") + "]}}",
+          "windows-x86":{"java-runtime-delta":[)" +
+           meta("c") + "]}}",
        "https://h/c"},
       {R"({"linux":{"java-runtime-delta":[)" + meta("l") + "]}}",
        "Couldn't find manifest for a compatible Java version"},
@@ -46,7 +49,8 @@ TEST(RuntimeIndex, SelectsTheFirstBuildOfTheFirstPlatformThatHasOne) {
        "https://h/i"},
       // A name given twice keeps its last value.
       {R"({"windows-x64":{"java-runtime-delta":[)" + meta("old") + R"(]},
-          "windows-x64":{"java-runtime-delta":[)" + meta("new") + "]}}",
+          "windows-x64":{"java-runtime-delta":[)" +
+           meta("new") + "]}}",
        "https://h/new"},
   };
   for (const Case& c : cases) EXPECT_EQ(outcome(pick(c.body)), c.expected) << c.body;
@@ -58,11 +62,15 @@ TEST(RuntimeIndex, AnyValueOfTheWrongShapeMakesItUnreadable) {
     const char* expected;
   };
   const Case cases[] = {
-      {R"({"gamecore":"nothing here"})", "invalid type: string \"nothing here\", expected a map at line 1 column 26"},
-      {R"({"linux":{"jre-legacy":{}}})", "invalid type: map, expected a sequence at line 1 column 23"},
-      {R"({"linux":{"jre-legacy":[7]}})", "invalid type: integer `7`, expected struct JavaMeta at line 1 column 25"},
+      {R"({"gamecore":"nothing here"})",
+       "invalid type: string \"nothing here\", expected a map at line 1 column 26"},
+      {R"({"linux":{"jre-legacy":{}}})",
+       "invalid type: map, expected a sequence at line 1 column 23"},
+      {R"({"linux":{"jre-legacy":[7]}})",
+       "invalid type: integer `7`, expected struct JavaMeta at line 1 column 25"},
       {R"({"linux":{"jre-legacy":[{}]}})", "missing field `manifest` at line 1 column 26"},
-      {R"({"linux":{"jre-legacy":[{"manifest":{"url":"u"}}]}})", "missing field `sha1` at line 1 column 47"},
+      {R"({"linux":{"jre-legacy":[{"manifest":{"url":"u"}}]}})",
+       "missing field `sha1` at line 1 column 47"},
       {R"({"linux":{"jre-legacy":[{"manifest":[]}]}})",
        "invalid type: sequence, expected struct FileDownloadInfo at line 1 column 36"},
       {R"({"linux":{"jre-legacy":[{"manifest":{"url":1,"sha1":"s"}}]}})",

@@ -28,7 +28,8 @@ std::string_view encoding_of(std::string_view content_type) {
   std::string label = type.substr(at + 8);
   label = label.substr(0, label.find(';'));
   while (!label.empty() && (label.back() == ' ' || label.back() == '\t')) label.pop_back();
-  if (label.size() >= 2 && label.front() == '"' && label.back() == '"') label = label.substr(1, label.size() - 2);
+  if (label.size() >= 2 && label.front() == '"' && label.back() == '"')
+    label = label.substr(1, label.size() - 2);
   return encoding_for_label(label).value_or("UTF-8");
 }
 
@@ -40,8 +41,10 @@ std::string decode_utf16(std::string_view in, bool little_endian) {
     return little_endian ? (a | (b << 8)) : ((a << 8) | b);
   };
   for_each_utf16_code_point(in.size() / 2, unit, [&](char32_t cp, bool valid) {
-    if (valid) append_utf8(out, cp);
-    else out += replacement;
+    if (valid)
+      append_utf8(out, cp);
+    else
+      out += replacement;
   });
   if (in.size() % 2 != 0) out += replacement;
   return out;
@@ -51,9 +54,9 @@ std::string decode_windows1252(std::string_view in) {
   // 0x80..0x9F differ from Latin-1; 0 marks the five unassigned bytes, which
   // map to their C1 control characters.
   static constexpr std::uint16_t high_controls[32] = {
-      0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   std::string out;
   for (char ch : in) {
     auto c = static_cast<unsigned char>(ch);

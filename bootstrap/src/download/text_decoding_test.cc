@@ -12,14 +12,19 @@ TEST(TextDecoding, FollowsTheCharsetAndTheByteOrderMark) {
   const Case cases[] = {
       {"{\"a\":\"\xC3\xA9\"}", "application/json", "{\"a\":\"\xC3\xA9\"}"},
       {"\xEF\xBB\xBF{}", "application/json", "{}"},
-      {"a\xFF" "b\xE2\x82", "text/plain; charset=utf-8", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
+      {"a\xFF"
+       "b\xE2\x82",
+       "text/plain; charset=utf-8",
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD"},
       {"caf\xE9 \x80", "text/plain; charset=ISO-8859-1", "caf\xC3\xA9 \xE2\x82\xAC"},
       {"caf\xE9", "text/plain; charset=\"klingon\"", "caf\xEF\xBF\xBD"},
       {std::string("\xFF\xFE{\0}\0", 6), "application/json", "{}"},
       {std::string("\0{\0}", 4), "application/json; charset=utf-16be", "{}"},
       {"\xEF\xBB\xBF{}", "text/plain; charset=windows-1252", "{}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(decode_body_text(c.body, c.content_type), c.text) << c.content_type;
+  for (const Case& c : cases)
+    EXPECT_EQ(decode_body_text(c.body, c.content_type), c.text) << c.content_type;
 }
 
 // Any label of the Encoding Standard, decoded by the system's converters where it
@@ -29,9 +34,19 @@ TEST(TextDecoding, KnowsTheCharsetLabelsOfTheWeb) {
     std::string body, content_type, text;
   };
   const Case cases[] = {
-      {"\xA3\xF3" "d\xBC", "text/plain; charset=iso-8859-2", "\xC5\x81\xC3\xB3" "d\xC5\xBA"},
-      {"\xA3\xF3" "d\xBC", "text/plain; charset=\"Latin2\"", "\xC5\x81\xC3\xB3" "d\xC5\xBA"},
-      {"\xEF\xBB\xBF" "d", "text/plain; charset=iso-8859-2", "d"},
+      {"\xA3\xF3"
+       "d\xBC",
+       "text/plain; charset=iso-8859-2",
+       "\xC5\x81\xC3\xB3"
+       "d\xC5\xBA"},
+      {"\xA3\xF3"
+       "d\xBC",
+       "text/plain; charset=\"Latin2\"",
+       "\xC5\x81\xC3\xB3"
+       "d\xC5\xBA"},
+      {"\xEF\xBB\xBF"
+       "d",
+       "text/plain; charset=iso-8859-2", "d"},
       {"\xF0\xD2\xC9\xD7\xC5\xD4", "application/json; charset=koi8-r",
        "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
       {"\xCF\xF0\xE8", "text/plain; charset=cp1251", "\xD0\x9F\xD1\x80\xD0\xB8"},
@@ -45,7 +60,8 @@ TEST(TextDecoding, KnowsTheCharsetLabelsOfTheWeb) {
       {"anything", "text/plain; charset=iso-2022-kr", "\xEF\xBF\xBD"},
       {"caf\xC3\xA9", "text/plain; charset=x-no-such-charset", "caf\xC3\xA9"},
   };
-  for (const Case& c : cases) EXPECT_EQ(decode_body_text(c.body, c.content_type), c.text) << c.content_type;
+  for (const Case& c : cases)
+    EXPECT_EQ(decode_body_text(c.body, c.content_type), c.text) << c.content_type;
 }
 
 }  // namespace

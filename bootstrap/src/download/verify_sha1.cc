@@ -22,8 +22,8 @@ std::string quote_character(unsigned char c) {
 }
 
 Error invalid_character(std::string_view text, std::size_t at) {
-  return Error("Invalid character " + quote_character(static_cast<unsigned char>(text[at])) + " at position " +
-               std::to_string(at));
+  return Error("Invalid character " + quote_character(static_cast<unsigned char>(text[at])) +
+               " at position " + std::to_string(at));
 }
 
 }  // namespace

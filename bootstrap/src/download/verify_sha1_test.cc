@@ -34,9 +34,13 @@ TEST(VerifySha1, ChecksDigestTextAndBytes) {
       {"abc", "a9 \n", "Invalid character ' ' at position 2"},
       {"abc", "a9a\n", "Invalid character '\\n' at position 3"},
       {"abc", "a9'0", "Invalid character '\\'' at position 2"},
-      {"abc", "\x7F" "0", "Invalid character '\\u{7f}' at position 0"},
+      {"abc",
+       "\x7F"
+       "0",
+       "Invalid character '\\u{7f}' at position 0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(outcome(c.bytes, c.expected_hex), c.outcome) << c.expected_hex;
+  for (const Case& c : cases)
+    EXPECT_EQ(outcome(c.bytes, c.expected_hex), c.outcome) << c.expected_hex;
 }
 
 TEST(VerifySha1, HashesLargeBodies) {

@@ -22,7 +22,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 std::string describe_float(double value) {
   if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
   char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
   std::string text(buffer, ec == std::errc() ? end : buffer);
   std::string sign;
   if (!text.empty() && text[0] == '-') {
@@ -143,8 +144,8 @@ bool Reader::begin_object() {
   return true;
 }
 
-bool Reader::next_item(char open, char close, std::string_view end_of_input, std::string_view no_separator,
-                       std::string_view skipped_trailing_comma) {
+bool Reader::next_item(char open, char close, std::string_view end_of_input,
+                       std::string_view no_separator, std::string_view skipped_trailing_comma) {
   if (failed_) return false;
   // The last significant character tells whether this is the first item
   // (no value ends in an opening bracket).
@@ -160,7 +161,8 @@ bool Reader::next_item(char open, char close, std::string_view end_of_input, std
     skip_white_space();
     if (index_ >= text_.size()) return fail_peek("EOF while parsing a value");
     // Skipping, a comma is simply followed by something that is no item.
-    if (text_[index_] == close) return fail_peek(std::string(ignoring_ ? skipped_trailing_comma : "trailing comma"));
+    if (text_[index_] == close)
+      return fail_peek(std::string(ignoring_ ? skipped_trailing_comma : "trailing comma"));
   }
   return true;
 }
@@ -178,7 +180,9 @@ bool Reader::end_container(char close, std::string_view end_of_input) {
 }
 
 bool Reader::next_member(std::string& key) {
-  if (!next_item('{', '}', "EOF while parsing an object", "expected `,` or `}`", "key must be a string")) return false;
+  if (!next_item('{', '}', "EOF while parsing an object", "expected `,` or `}`",
+                 "key must be a string"))
+    return false;
   if (text_[index_] != '"') return fail_peek("key must be a string");
   if (!parse_string(key)) return false;
   // The ":" is read with the value, so that a duplicate member is reported
@@ -341,10 +345,14 @@ bool Reader::parse_hex4(unsigned& out) {
   for (int i = 0; i < 4; ++i) {
     char c = text_[index_++];
     unsigned digit;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return fail_here("invalid escape");
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return fail_here("invalid escape");
     out = out * 16 + digit;
   }
   return true;
@@ -391,7 +399,8 @@ bool Reader::parse_string(std::string& out) {
         std::uint32_t cp = unit;
         // An ignored string may hold unpaired surrogates: only its syntax counts.
         if (ignoring_) break;
-        if (unit >= 0xDC00 && unit <= 0xDFFF) return fail_here("lone leading surrogate in hex escape");
+        if (unit >= 0xDC00 && unit <= 0xDFFF)
+          return fail_here("lone leading surrogate in hex escape");
         if (unit >= 0xD800 && unit <= 0xDBFF) {
           // A trailing surrogate must follow: a backslash, "u" and four digits.
           for (char expected : {'\\', 'u'}) {
@@ -400,7 +409,8 @@ bool Reader::parse_string(std::string& out) {
           }
           unsigned low;
           if (!parse_hex4(low)) return false;
-          if (low < 0xDC00 || low > 0xDFFF) return fail_here("lone leading surrogate in hex escape");
+          if (low < 0xDC00 || low > 0xDFFF)
+            return fail_here("lone leading surrogate in hex escape");
           cp = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
         }
         append_utf8(out, cp);

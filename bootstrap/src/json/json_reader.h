@@ -102,12 +102,14 @@ class Reader {
  private:
   bool fail_at(std::string message, std::size_t index);
   bool fail_here(std::string message) { return fail_at(std::move(message), index_); }
-  bool fail_peek(std::string message) { return fail_at(std::move(message), index_ < text_.size() ? index_ + 1 : index_); }
+  bool fail_peek(std::string message) {
+    return fail_at(std::move(message), index_ < text_.size() ? index_ + 1 : index_);
+  }
   void skip_white_space();
   // Moves to the next member or element: false at the closing bracket (not
   // consumed) or on failure.
-  bool next_item(char open, char close, std::string_view end_of_input, std::string_view no_separator,
-                 std::string_view skipped_trailing_comma);
+  bool next_item(char open, char close, std::string_view end_of_input,
+                 std::string_view no_separator, std::string_view skipped_trailing_comma);
   bool end_container(char close, std::string_view end_of_input);
   bool parse_string(std::string& out);
   bool parse_hex4(unsigned& out);

@@ -35,7 +35,8 @@ TEST(JsonReader, ReportsFaultsWithLineAndColumn) {
       {"", "EOF while parsing a value at line 1 column 0"},
       {"[]", "invalid type: sequence, expected a map at line 1 column 0"},
       {R"({"a":1})", "invalid type: integer `1`, expected a string at line 1 column 6"},
-      {R"({"a":-12.5e1})", "invalid type: floating point `-125.0`, expected a string at line 1 column 12"},
+      {R"({"a":-12.5e1})",
+       "invalid type: floating point `-125.0`, expected a string at line 1 column 12"},
       {R"({"a":true})", "invalid type: boolean `true`, expected a string at line 1 column 9"},
       {R"({"a":null})", "invalid type: null, expected a string at line 1 column 9"},
       {"{\"a\":\n{}}", "invalid type: map, expected a string at line 2 column 0"},
@@ -46,17 +47,22 @@ TEST(JsonReader, ReportsFaultsWithLineAndColumn) {
       {R"({a:1})", "key must be a string at line 1 column 2"},
       {R"({"a":"x)", "EOF while parsing a string at line 1 column 7"},
       {R"({"a":"x")", "EOF while parsing an object at line 1 column 8"},
-      {"{\"a\":\"\x01\"}", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 7"},
+      {"{\"a\":\"\x01\"}",
+       "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 7"},
       {R"({"a":"\q"})", "invalid escape at line 1 column 8"},
       {R"({"a":tru})", "expected ident at line 1 column 9"},
       {R"({"a":01})", "invalid number at line 1 column 7"},
       {R"({"a":@})", "expected value at line 1 column 6"},
       {"{\"a\":\"\xff\"}", "invalid unicode code point at line 1 column 8"},
       {R"({"a":-0})", "invalid type: floating point `-0.0`, expected a string at line 1 column 7"},
-      {R"({"a":1e15})", "invalid type: floating point `1000000000000000.0`, expected a string at line 1 column 9"},
-      {R"({"a":1e16})", "invalid type: floating point `1e16`, expected a string at line 1 column 9"},
-      {R"({"a":-15e-8})", "invalid type: floating point `-1.5e-7`, expected a string at line 1 column 11"},
-      {R"({"a":0.0001})", "invalid type: floating point `0.0001`, expected a string at line 1 column 11"},
+      {R"({"a":1e15})",
+       "invalid type: floating point `1000000000000000.0`, expected a string at line 1 column 9"},
+      {R"({"a":1e16})",
+       "invalid type: floating point `1e16`, expected a string at line 1 column 9"},
+      {R"({"a":-15e-8})",
+       "invalid type: floating point `-1.5e-7`, expected a string at line 1 column 11"},
+      {R"({"a":0.0001})",
+       "invalid type: floating point `0.0001`, expected a string at line 1 column 11"},
       {R"({"a":"\ud800x"})", "unexpected end of hex escape at line 1 column 13"},
       {R"({"a":"\ud800\x"})", "unexpected end of hex escape at line 1 column 14"},
       {R"({"a":"\ud800)", "EOF while parsing a string at line 1 column 12"},
@@ -77,7 +83,8 @@ TEST(JsonReader, SkipsAnyValueButNotTooDeep) {
 TEST(JsonReader, DescribesStringsAsTheyWereFound) {
   EXPECT_EQ(describe_string("a\"b\\\n"), R"(string "a\"b\\\n")");
   // Characters that do not print are written as their number.
-  EXPECT_EQ(describe_string("\x01'\xC2\x85\xC2\xA0\xC3\xA9"), R"(string "\u{1}'\u{85}\u{a0})" "\xC3\xA9\"");
+  EXPECT_EQ(describe_string("\x01'\xC2\x85\xC2\xA0\xC3\xA9"), R"(string "\u{1}'\u{85}\u{a0})"
+                                                              "\xC3\xA9\"");
 }
 
 }  // namespace

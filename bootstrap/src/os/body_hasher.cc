@@ -25,7 +25,8 @@ BodyHasher::~BodyHasher() {
 void BodyHasher::run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    work_.wait(lock, [this] { return stopping_ || (base_ != nullptr && !held_ && hashed_ < published_); });
+    work_.wait(
+        lock, [this] { return stopping_ || (base_ != nullptr && !held_ && hashed_ < published_); });
     if (stopping_) return;
     std::string_view bytes(base_ + hashed_, std::min(published_ - hashed_, piece));
     busy_ = true;

@@ -1,7 +1,6 @@
-#include "os/curl_library_posix.h"
-
 #include <gtest/gtest.h>
 
+#include "os/curl_library_posix.h"
 #include "os/http_client.h"
 
 namespace velmora {

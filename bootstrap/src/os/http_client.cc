@@ -8,7 +8,8 @@ namespace {
 
 bool iequals(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
          });
 }
 
@@ -24,7 +25,8 @@ BodyFraming body_framing(bool system_decodes, std::string_view content_encoding,
                          std::optional<std::uint64_t> content_length) {
   std::string_view coding = trimmed(content_encoding);
   if (!coding.empty() && !iequals(coding, "identity")) {
-    bool decodable = iequals(coding, "gzip") || iequals(coding, "x-gzip") || iequals(coding, "deflate");
+    bool decodable =
+        iequals(coding, "gzip") || iequals(coding, "x-gzip") || iequals(coding, "deflate");
     // Decoded by the system: the length counted the encoded bytes.
     if (system_decodes && decodable) return {};
     return {std::nullopt, true};

@@ -57,7 +57,9 @@ struct Transfer {
   bool header_line(std::string_view line) {
     if (line.rfind("HTTP/", 0) == 0) {
       auto space = line.find(' ');
-      status = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
+      status = space == std::string_view::npos
+                   ? 0
+                   : std::atol(std::string(line.substr(space + 1, 3)).c_str());
       has_location = false;
       encoded = false;
       content_length = -1;
@@ -73,14 +75,15 @@ struct Transfer {
       content_length = std::atoll(std::string(header_value(line, 14)).c_str());
     } else if (line == "\r\n" || line == "\n") {
       bool interim = status >= 100 && status < 200;
-      bool redirect = has_location && (status == 301 || status == 302 || status == 303 || status == 307 ||
-                                       status == 308);
+      bool redirect = has_location && (status == 301 || status == 302 || status == 303 ||
+                                       status == 307 || status == 308);
       if (interim || redirect) return true;
       head_done = true;
       body_started = Clock::now();
       response.status = status;
       // A body announced larger than allowed is refused before it is read.
-      if (!encoded && content_length > 0 && static_cast<std::uint64_t>(content_length) > size.limit) {
+      if (!encoded && content_length > 0 &&
+          static_cast<std::uint64_t>(content_length) > size.limit) {
         too_large = true;
         return false;
       }
@@ -135,11 +138,14 @@ struct Transfer {
 };
 
 size_t on_header(char* data, size_t size, size_t count, void* user) {
-  return static_cast<Transfer*>(user)->header_line(std::string_view(data, size * count)) ? size * count : 0;
+  return static_cast<Transfer*>(user)->header_line(std::string_view(data, size * count))
+             ? size * count
+             : 0;
 }
 
 size_t on_body(char* data, size_t size, size_t count, void* user) {
-  return static_cast<Transfer*>(user)->append(std::string_view(data, size * count)) ? size * count : 0;
+  return static_cast<Transfer*>(user)->append(std::string_view(data, size * count)) ? size * count
+                                                                                    : 0;
 }
 
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -148,7 +154,8 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 class CurlClient final : public HttpClient {
  public:
-  CurlClient(const CurlLibrary& curl, CURL* handle, curl_slist* headers, HttpClientSettings settings)
+  CurlClient(const CurlLibrary& curl, CURL* handle, curl_slist* headers,
+             HttpClientSettings settings)
       : curl_(curl), handle_(handle), headers_(headers), settings_(std::move(settings)) {}
   ~CurlClient() override {
     curl_.easy_cleanup(handle_);
@@ -191,17 +198,20 @@ class CurlClient final : public HttpClient {
       return errors::with_url(errors::decoding, target, Error(std::string(errors::too_large)));
     }
     if (code == CURLE_TOO_MANY_REDIRECTS) {
-      return errors::with_url(errors::redirect, target, Error(std::string(errors::too_many_redirects)));
+      return errors::with_url(errors::redirect, target,
+                              Error(std::string(errors::too_many_redirects)));
     }
     if (code == CURLE_UNSUPPORTED_PROTOCOL) {
       // The first address was checked above, so this is a redirect's: a
       // request to it cannot be formed. Only an absolute address can change
       // the scheme, so the Location header names it whole.
-      return errors::with_url(errors::builder, transfer.location.empty() ? target : transfer.location,
+      return errors::with_url(errors::builder,
+                              transfer.location.empty() ? target : transfer.location,
                               Error(std::string(errors::scheme)));
     }
     if (transfer.out_of_memory) reason = "out of memory";
-    return errors::with_url(transfer.head_done ? errors::decoding : errors::sending, target, Error(reason));
+    return errors::with_url(transfer.head_done ? errors::decoding : errors::sending, target,
+                            Error(reason));
   }
 
  private:
@@ -237,7 +247,8 @@ class CurlClient final : public HttpClient {
   // could set HTTP_PROXY). Outside CGI the upper-case name counts as well.
   // Null leaves libcurl to the environment.
   static const char* upper_case_http_proxy(const std::string& scheme) {
-    if (scheme != "http" || std::getenv("http_proxy") != nullptr || std::getenv("REQUEST_METHOD") != nullptr) {
+    if (scheme != "http" || std::getenv("http_proxy") != nullptr ||
+        std::getenv("REQUEST_METHOD") != nullptr) {
       return nullptr;
     }
     const char* proxy = std::getenv("HTTP_PROXY");
@@ -287,7 +298,8 @@ Result<std::unique_ptr<HttpClient>> make_http_client(const HttpClientSettings& s
   curl.easy_setopt(handle, CURLOPT_HTTPGET, 1L);
   curl.easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   // Announce only what libcurl can decode; it then decodes before we see the body.
-  if (curl_decodes_content(curl)) curl.easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  if (curl_decodes_content(curl))
+    curl.easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
   curl.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   curl.easy_setopt(handle, CURLOPT_MAXREDIRS, static_cast<long>(settings.max_redirects));
   curl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -296,7 +308,8 @@ Result<std::unique_ptr<HttpClient>> make_http_client(const HttpClientSettings& s
   curl.easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
   curl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl.easy_setopt(handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.head_timeout.count()));
+  curl.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(settings.head_timeout.count()));
   // Larger reads mean fewer callbacks for the runtime's big files.
   curl.easy_setopt(handle, CURLOPT_BUFFERSIZE, 256L * 1024L);
   curl.easy_setopt(handle, CURLOPT_HEADERFUNCTION, on_header);

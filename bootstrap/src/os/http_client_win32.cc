@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cwctype>
 #include <mutex>
 #include <thread>
 #include <map>
 #include <memory>
-#include <cwctype>
 #include <new>
 #include <system_error>
 #include <utility>
@@ -43,14 +43,18 @@ struct IeProxyConfig {
 // WinHTTP's own errors (12xxx) have their texts in winhttp.dll.
 Error winhttp_error(DWORD code) {
   wchar_t* buffer = nullptr;
-  DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+  DWORD flags =
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
   HMODULE module = GetModuleHandleW(L"winhttp.dll");
-  if (module && code >= WINHTTP_ERROR_BASE && code <= WINHTTP_ERROR_LAST) flags |= FORMAT_MESSAGE_FROM_HMODULE;
-  DWORD length = FormatMessageW(flags, module, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  if (module && code >= WINHTTP_ERROR_BASE && code <= WINHTTP_ERROR_LAST)
+    flags |= FORMAT_MESSAGE_FROM_HMODULE;
+  DWORD length =
+      FormatMessageW(flags, module, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::string text;
   if (length > 0 && buffer) text = to_utf8_lossy(std::wstring_view(buffer, length));
   if (buffer) LocalFree(buffer);
-  while (!text.empty() && std::string_view(" \t\r\n\v\f").find(text.back()) != std::string_view::npos) {
+  while (!text.empty() &&
+         std::string_view(" \t\r\n\v\f").find(text.back()) != std::string_view::npos) {
     text.pop_back();
   }
   if (text.empty()) text = "WinHTTP error";
@@ -76,7 +80,8 @@ std::string env_either_case(const char* upper, const char* lower) {
 
 bool iequals(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::towlower(static_cast<unsigned char>(x)) == std::towlower(static_cast<unsigned char>(y));
+           return std::towlower(static_cast<unsigned char>(x)) ==
+                  std::towlower(static_cast<unsigned char>(y));
          });
 }
 
@@ -109,13 +114,15 @@ std::string env_proxy(bool secure) {
   std::string proxy = secure ? env_either_case("HTTPS_PROXY", "https_proxy")
                              : env_either_case("HTTP_PROXY", "http_proxy");
   if (proxy.empty()) proxy = env_either_case("ALL_PROXY", "all_proxy");
-  if (auto scheme = proxy.find("://"); scheme != std::string::npos) proxy = proxy.substr(scheme + 3);
+  if (auto scheme = proxy.find("://"); scheme != std::string::npos)
+    proxy = proxy.substr(scheme + 3);
   if (auto slash = proxy.find('/'); slash != std::string::npos) proxy.resize(slash);
   if (auto at = proxy.rfind('@'); at != std::string::npos) proxy = proxy.substr(at + 1);
   return proxy;
 }
 
-Result<Internet> open_configured_session(const std::wstring& user_agent, DWORD access, const std::wstring& proxy);
+Result<Internet> open_configured_session(const std::wstring& user_agent, DWORD access,
+                                         const std::wstring& proxy);
 
 struct HeadOutcome {
   bool sent = false;
@@ -169,7 +176,9 @@ std::optional<HeadOutcome> send_within(Internet& request, Clock::time_point dead
 class WinHttpClient final : public HttpClient {
  public:
   WinHttpClient(Internet session, bool system_decodes, HttpClientSettings settings)
-      : system_session_(std::move(session)), system_decodes_(system_decodes), settings_(std::move(settings)) {}
+      : system_session_(std::move(session)),
+        system_decodes_(system_decodes),
+        settings_(std::move(settings)) {}
 
   Result<HttpResponse> get(std::string_view url, BodySize size, std::string reuse) override {
     std::string target(url);
@@ -190,7 +199,8 @@ class WinHttpClient final : public HttpClient {
     if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) {
       return errors::with_url(errors::builder, target, Error(std::string(errors::scheme)));
     }
-    if (parts.dwHostNameLength == 0) return errors::with_url(errors::builder, target, Error("empty host"));
+    if (parts.dwHostNameLength == 0)
+      return errors::with_url(errors::builder, target, Error("empty host"));
     bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
     std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
     std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
@@ -206,13 +216,15 @@ class WinHttpClient final : public HttpClient {
         parts.nPort != connection_port_) {
       connection_.reset();
       connection_ = Internet(WinHttpConnect(*session, host.c_str(), parts.nPort, 0));
-      if (!connection_) return errors::with_url(errors::sending, target, winhttp_error(GetLastError()));
+      if (!connection_)
+        return errors::with_url(errors::sending, target, winhttp_error(GetLastError()));
       connection_session_ = *session;
       connection_host_ = host;
       connection_port_ = parts.nPort;
     }
-    Internet request(WinHttpOpenRequest(connection_.get(), L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                        WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0));
+    Internet request(WinHttpOpenRequest(connection_.get(), L"GET", path.c_str(), nullptr,
+                                        WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                        secure ? WINHTTP_FLAG_SECURE : 0));
     if (!request) return errors::with_url(errors::sending, target, winhttp_error(GetLastError()));
     configure(request.get());
 
@@ -228,18 +240,22 @@ class WinHttpClient final : public HttpClient {
     DWORD status = 0;
     DWORD size_bytes = sizeof status;
     WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                        WINHTTP_HEADER_NAME_BY_INDEX, &status, &size_bytes, WINHTTP_NO_HEADER_INDEX);
+                        WINHTTP_HEADER_NAME_BY_INDEX, &status, &size_bytes,
+                        WINHTTP_NO_HEADER_INDEX);
     response.status = static_cast<long>(status);
     response.content_type = to_utf8_lossy(query_text(request.get(), WINHTTP_QUERY_CONTENT_TYPE));
     std::optional<std::uint64_t> length;
     std::wstring length_text = query_text(request.get(), WINHTTP_QUERY_CONTENT_LENGTH);
-    if (!length_text.empty() && length_text.find_first_not_of(L"0123456789") == std::wstring::npos) {
+    if (!length_text.empty() &&
+        length_text.find_first_not_of(L"0123456789") == std::wstring::npos) {
       length = _wcstoui64(length_text.c_str(), nullptr, 10);
     }
     BodyFraming framing = body_framing(
-        system_decodes_, to_utf8_lossy(query_text(request.get(), WINHTTP_QUERY_CONTENT_ENCODING)), length);
+        system_decodes_, to_utf8_lossy(query_text(request.get(), WINHTTP_QUERY_CONTENT_ENCODING)),
+        length);
     if (framing.undecodable) {
-      return errors::with_url(errors::decoding, target, Error("the body's content encoding cannot be decoded"));
+      return errors::with_url(errors::decoding, target,
+                              Error("the body's content encoding cannot be decoded"));
     }
     if (framing.exact_length && *framing.exact_length > size.limit) {
       return errors::with_url(errors::decoding, target, Error(std::string(errors::too_large)));
@@ -255,11 +271,13 @@ class WinHttpClient final : public HttpClient {
  private:
   void configure(HINTERNET request) {
     DWORD redirects = static_cast<DWORD>(settings_.max_redirects);
-    WinHttpSetOption(request, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects, sizeof redirects);
+    WinHttpSetOption(request, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects,
+                     sizeof redirects);
     int head = static_cast<int>(settings_.head_timeout.count());
     WinHttpSetTimeouts(request, head, head, head, head);
     DWORD response_timeout = static_cast<DWORD>(head);
-    WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_timeout, sizeof response_timeout);
+    WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_timeout,
+                     sizeof response_timeout);
   }
 
   // The proxy environment variables take precedence over the system's
@@ -268,7 +286,8 @@ class WinHttpClient final : public HttpClient {
   // anything else by the system's settings. Each choice gets a session of
   // its own, made on first use.
   Result<HINTERNET> session_for(bool secure, const std::string& host) {
-    if (bypassed_by_env(host)) return lazy_session(direct_session_, WINHTTP_ACCESS_TYPE_NO_PROXY, L"");
+    if (bypassed_by_env(host))
+      return lazy_session(direct_session_, WINHTTP_ACCESS_TYPE_NO_PROXY, L"");
     std::string proxy = env_proxy(secure);
     if (proxy.empty()) return system_session_.get();
     std::wstring wide = to_wide(proxy);
@@ -278,7 +297,8 @@ class WinHttpClient final : public HttpClient {
 
   Result<HINTERNET> lazy_session(Internet& session, DWORD access, const std::wstring& proxy) {
     if (!session) {
-      Result<Internet> opened = open_configured_session(to_wide(settings_.user_agent), access, proxy);
+      Result<Internet> opened =
+          open_configured_session(to_wide(settings_.user_agent), access, proxy);
       if (!opened) return opened.error();
       session = std::move(*opened);
     }
@@ -287,8 +307,8 @@ class WinHttpClient final : public HttpClient {
 
   static std::wstring query_text(HINTERNET request, DWORD what) {
     DWORD bytes = 0;
-    WinHttpQueryHeaders(request, what, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &bytes,
-                        WINHTTP_NO_HEADER_INDEX);
+    WinHttpQueryHeaders(request, what, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+                        &bytes, WINHTTP_NO_HEADER_INDEX);
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || bytes == 0) return {};
     std::wstring text(bytes / sizeof(wchar_t), L'\0');
     if (!WinHttpQueryHeaders(request, what, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &bytes,
@@ -303,7 +323,8 @@ class WinHttpClient final : public HttpClient {
     // WinHTTP gives this one code for a chain too long and for a Location it
     // will not follow (another scheme, or from https to http).
     if (code == ERROR_WINHTTP_REDIRECT_FAILED) {
-      return errors::with_url(errors::redirect, target, Error(std::string(errors::too_many_redirects)));
+      return errors::with_url(errors::redirect, target,
+                              Error(std::string(errors::too_many_redirects)));
     }
     if (is_timeout(code) || Clock::now() - started > settings_.head_timeout) {
       return errors::with_url(errors::sending, target, Error(std::string(errors::timed_out)));
@@ -314,11 +335,15 @@ class WinHttpClient final : public HttpClient {
   // Reads the whole body within the body limit and its size limit: before
   // every wait the receive time limit is cut to what is left of it, and
   // every piece the system hands over (decoded, when it decodes) counts.
-  Status read_body(HINTERNET request, const std::string& target, std::optional<std::uint64_t> exact_length,
-                   BodySize size, std::string& body) {
+  Status read_body(HINTERNET request, const std::string& target,
+                   std::optional<std::uint64_t> exact_length, BodySize size, std::string& body) {
     auto deadline = Clock::now() + settings_.body_timeout;
-    auto timed_out = [&] { return errors::with_url(errors::decoding, target, Error(std::string(errors::timed_out))); };
-    auto too_large = [&] { return errors::with_url(errors::decoding, target, Error(std::string(errors::too_large))); };
+    auto timed_out = [&] {
+      return errors::with_url(errors::decoding, target, Error(std::string(errors::timed_out)));
+    };
+    auto too_large = [&] {
+      return errors::with_url(errors::decoding, target, Error(std::string(errors::too_large)));
+    };
     try {
       // Room for the whole body at once keeps the peak memory at one copy.
       std::uint64_t room = exact_length ? *exact_length : size.declared ? size.limit : 0;
@@ -326,7 +351,8 @@ class WinHttpClient final : public HttpClient {
         if (room > body.capacity()) body.reserve(static_cast<std::size_t>(room));
       });
       for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return timed_out();
         DWORD wait = static_cast<DWORD>(left);
         WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_TIMEOUT, &wait, sizeof wait);
@@ -393,13 +419,16 @@ bool configure_session(HINTERNET session) {
   // WinHTTP announces gzip and deflate itself once it decodes them; systems
   // without decoding announce nothing.
   DWORD decompression = WINHTTP_DECOMPRESSION_FLAG_ALL;
-  return WinHttpSetOption(session, WINHTTP_OPTION_DECOMPRESSION, &decompression, sizeof decompression) != FALSE;
+  return WinHttpSetOption(session, WINHTTP_OPTION_DECOMPRESSION, &decompression,
+                          sizeof decompression) != FALSE;
 }
 
-Result<Internet> open_configured_session(const std::wstring& user_agent, DWORD access, const std::wstring& proxy) {
-  Internet session(WinHttpOpen(user_agent.c_str(), access,
-                               access == WINHTTP_ACCESS_TYPE_NAMED_PROXY ? proxy.c_str() : WINHTTP_NO_PROXY_NAME,
-                               WINHTTP_NO_PROXY_BYPASS, 0));
+Result<Internet> open_configured_session(const std::wstring& user_agent, DWORD access,
+                                         const std::wstring& proxy) {
+  Internet session(
+      WinHttpOpen(user_agent.c_str(), access,
+                  access == WINHTTP_ACCESS_TYPE_NAMED_PROXY ? proxy.c_str() : WINHTTP_NO_PROXY_NAME,
+                  WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) return winhttp_error(GetLastError());
   configure_session(session.get());
   return session;
@@ -408,17 +437,17 @@ Result<Internet> open_configured_session(const std::wstring& user_agent, DWORD a
 // A session with the user's proxy settings: the system's automatic proxy
 // where Windows offers it (8.1 and later), else the user's Internet settings.
 Result<Internet> open_system_session(const std::wstring& user_agent, bool& system_decodes) {
-  Internet session(WinHttpOpen(user_agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
-                               WINHTTP_NO_PROXY_BYPASS, 0));
+  Internet session(WinHttpOpen(user_agent.c_str(), WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
+                               WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) {
     IeProxyConfig ie;
     if (WinHttpGetIEProxyConfigForCurrentUser(&ie.config) && ie.config.lpszProxy) {
-      session = Internet(WinHttpOpen(user_agent.c_str(), WINHTTP_ACCESS_TYPE_NAMED_PROXY, ie.config.lpszProxy,
-                                     ie.config.lpszProxyBypass ? ie.config.lpszProxyBypass : WINHTTP_NO_PROXY_BYPASS,
-                                     0));
+      session = Internet(WinHttpOpen(
+          user_agent.c_str(), WINHTTP_ACCESS_TYPE_NAMED_PROXY, ie.config.lpszProxy,
+          ie.config.lpszProxyBypass ? ie.config.lpszProxyBypass : WINHTTP_NO_PROXY_BYPASS, 0));
     } else {
-      session = Internet(WinHttpOpen(user_agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                     WINHTTP_NO_PROXY_BYPASS, 0));
+      session = Internet(WinHttpOpen(user_agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                     WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
     }
   }
   if (!session) return winhttp_error(GetLastError());
@@ -434,7 +463,8 @@ Result<std::unique_ptr<HttpClient>> make_http_client(const HttpClientSettings& s
   Result<Internet> session = open_system_session(to_wide(settings.user_agent), system_decodes);
   if (!session) return session.error();
   try {
-    return std::unique_ptr<HttpClient>(new WinHttpClient(std::move(*session), system_decodes, settings));
+    return std::unique_ptr<HttpClient>(
+        new WinHttpClient(std::move(*session), system_decodes, settings));
   } catch (const std::system_error& refused) {
     return Error("the HTTP client could not start its worker thread", Error(refused.what()));
   }

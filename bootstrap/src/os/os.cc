@@ -4,12 +4,9 @@ namespace velmora {
 
 std::string EnvVar::problem() const {
   switch (state) {
-    case State::set:
-      return {};
-    case State::not_found:
-      return "environment variable not found";
-    case State::not_unicode:
-      return "environment variable was not valid unicode: " + text;
+    case State::set: return {};
+    case State::not_found: return "environment variable not found";
+    case State::not_unicode: return "environment variable was not valid unicode: " + text;
   }
   return {};
 }

@@ -92,6 +92,11 @@ class Os {
   // A bare program name is searched for on the system's program path.
   virtual Result<std::uint32_t> run_and_wait(std::string_view program,
                                              const std::vector<std::string>& args) = 0;
+  // The form of an existing file's path to put on a Java command line. Java
+  // on Windows reads its command line in the ANSI code page, so a path with
+  // characters outside it becomes its short form where the system keeps one
+  // (os/ansi_command_line.h); elsewhere, and otherwise, the path itself.
+  virtual std::string path_for_java_command_line(std::string_view path) = 0;
 
   // --- Console, user, clock, randomness ---------------------------------
   // Writes ignore failures: a graphical program usually has no console.
@@ -107,6 +112,7 @@ class Os {
   // on standard error.
   virtual void show_warning_box(std::string_view text, std::string_view caption) = 0;
   virtual LocalTime local_time() = 0;
+  virtual void sleep_ms(std::uint32_t ms) = 0;
   virtual std::uint32_t random_u32() = 0;
 
   // --- Helpers built on the above ------------------------------------------
@@ -116,10 +122,13 @@ class Os {
   std::string join(std::string_view left, std::string_view component) const {
     return join_path(kind(), left, component);
   }
-  std::string join(std::string_view left, std::initializer_list<std::string_view> components) const {
+  std::string join(std::string_view left,
+                   std::initializer_list<std::string_view> components) const {
     return join_path(kind(), left, components);
   }
-  std::string_view last_component(std::string_view path) const { return velmora::last_component(kind(), path); }
+  std::string_view last_component(std::string_view path) const {
+    return velmora::last_component(kind(), path);
+  }
   std::string_view parent(std::string_view path) const { return parent_path(kind(), path); }
   // Creates the directory and every missing ancestor with create_dir; an
   // existing directory is fine.

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -122,7 +122,8 @@ class PosixOs final : public Os {
   }
 
   Result<std::unique_ptr<OutputFile>> open_for_write(std::string_view path) override {
-    const int fd = ::open(std::string(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(std::string(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return last_errno_error();
     return std::unique_ptr<OutputFile>(std::make_unique<PosixFile>(fd));
   }
@@ -155,7 +156,8 @@ class PosixOs final : public Os {
     argv.push_back(nullptr);
     pid_t pid = 0;
     // posix_spawnp searches PATH only for a name without a slash.
-    const int spawned = ::posix_spawnp(&pid, argv[0], nullptr, &spawn_attributes_.get(), argv.data(), environ);
+    const int spawned =
+        ::posix_spawnp(&pid, argv[0], nullptr, &spawn_attributes_.get(), argv.data(), environ);
     if (spawned != 0) return errno_error(spawned);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
@@ -168,6 +170,9 @@ class PosixOs final : public Os {
 
   void write_stdout(std::string_view text) override { (void)write_all_fd(STDOUT_FILENO, text); }
   void write_stderr(std::string_view text) override { (void)write_all_fd(STDERR_FILENO, text); }
+  // Arguments are handed over as bytes; every path arrives as it is.
+  std::string path_for_java_command_line(std::string_view path) override { return std::string(path); }
+
   bool stdout_is_terminal() override { return ::isatty(STDOUT_FILENO) == 1; }
   bool enable_terminal_colours() override { return true; }  // terminals here take them as they are
 
@@ -180,7 +185,13 @@ class PosixOs final : public Os {
     std::tm parts{};
     ::localtime_r(&now, &parts);
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
-            parts.tm_hour, parts.tm_min, parts.tm_sec};
+            parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+  }
+
+  void sleep_ms(std::uint32_t ms) override {
+    timespec left{static_cast<std::time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
   }
 
   std::uint32_t random_u32() override { return random_(); }

@@ -21,7 +21,8 @@ using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
 std::string read_file(const std::string& path) {
-  std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
+  std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                   std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
@@ -45,7 +46,8 @@ class SystemOsTest : public ::testing::Test {
 TEST_F(SystemOsTest, TempDirIsAnExistingAbsoluteDirectory) {
   auto temp = os->temp_dir();
   ASSERT_TRUE(temp);
-  EXPECT_TRUE(std::filesystem::path(std::u8string(temp->begin(), temp->end())).is_absolute()) << *temp;
+  EXPECT_TRUE(std::filesystem::path(std::u8string(temp->begin(), temp->end())).is_absolute())
+      << *temp;
   auto info = os->file_info(*temp);
   ASSERT_TRUE(info);
   EXPECT_TRUE(info->is_directory);
@@ -112,7 +114,8 @@ TEST_F(SystemOsTest, AFileOpenForWritingCanBeReadAndDeletedMeanwhile) {
   ASSERT_TRUE((*open)->write_all("line 1\n"));
   EXPECT_EQ(read_file(file), "line 1\n");  // unbuffered: visible at once
   std::error_code error;
-  EXPECT_TRUE(std::filesystem::remove(std::filesystem::path(std::u8string(file.begin(), file.end())), error))
+  EXPECT_TRUE(std::filesystem::remove(
+      std::filesystem::path(std::u8string(file.begin(), file.end())), error))
       << error.message();
 }
 
@@ -145,8 +148,8 @@ TEST_F(SystemOsTest, ChildExitCodesAreReturned) {
 
 TEST_F(SystemOsTest, ArgumentsArriveUnchanged) {
   const std::vector<std::string> args{
-      "plain", "with space", "tab\there", "", "quote\"inside", "back\\slash\\",
-      "trailing back\\", "\\\\\"mixed\\\"", "-jar", "unicod\xC3\xA9 \xE2\x9C\x93"};
+      "plain",         "with space",      "tab\there",       "",     "quote\"inside",
+      "back\\slash\\", "trailing back\\", "\\\\\"mixed\\\"", "-jar", "unicod\xC3\xA9 \xE2\x9C\x93"};
   std::vector<std::string> call{"args", path("args.txt")};
   call.insert(call.end(), args.begin(), args.end());
   auto status = os->run_and_wait(VELMORA_TEST_CHILD, call);
@@ -161,8 +164,8 @@ TEST_F(SystemOsTest, ChildInheritsEnvironmentAndCurrentDirectory) {
   ASSERT_TRUE(os->run_and_wait(VELMORA_TEST_CHILD, {"env", "PATH", path("env.txt")}));
   EXPECT_EQ(read_file(path("env.txt")), os->env_var("PATH").text);
   ASSERT_TRUE(os->run_and_wait(VELMORA_TEST_CHILD, {"cwd", path("cwd.txt")}));
-  EXPECT_EQ(read_file(path("cwd.txt")),
-            std::string(reinterpret_cast<const char*>(std::filesystem::current_path().u8string().c_str())));
+  EXPECT_EQ(read_file(path("cwd.txt")), std::string(reinterpret_cast<const char*>(
+                                            std::filesystem::current_path().u8string().c_str())));
 }
 
 #ifndef _WIN32

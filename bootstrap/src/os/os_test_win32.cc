@@ -15,15 +15,17 @@ namespace {
 using ::testing::EndsWith;
 using ::testing::StartsWith;
 
-std::wstring unique_suffix() { return std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount()); }
+std::wstring unique_suffix() {
+  return std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount());
+}
 
 // A scratch key under HKEY_CURRENT_USER, deleted afterwards.
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     key_path = L"Software\\VelmoraTests\\" + unique_suffix();
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key_path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
               ERROR_SUCCESS);
   }
   void TearDown() override {
@@ -31,7 +33,8 @@ class RegistryTest : public ::testing::Test {
     RegDeleteTreeW(HKEY_CURRENT_USER, key_path.c_str());
   }
   void set(const wchar_t* name, DWORD type, const void* data, DWORD size) {
-    ASSERT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size),
+              ERROR_SUCCESS);
   }
   void set_text(const wchar_t* name, DWORD type, std::wstring text) {
     set(name, type, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
@@ -65,7 +68,8 @@ TEST_F(RegistryTest, FailuresCarryTheResultCode) {
     std::string value;
     std::string code;
   };
-  for (const Case& c : {Case{"dword", "(0x8007000D)"}, Case{"lone", "(0x80070459)"}, Case{"missing", "(0x80070002)"}}) {
+  for (const Case& c : {Case{"dword", "(0x8007000D)"}, Case{"lone", "(0x80070459)"},
+                        Case{"missing", "(0x80070002)"}}) {
     const RegistryString got = read(c.value);
     EXPECT_EQ(got.failure, RegistryString::Failure::read_value) << c.value;
     EXPECT_THAT(got.error_text, EndsWith(c.code)) << c.value;
@@ -77,7 +81,8 @@ TEST_F(RegistryTest, FailuresCarryTheResultCode) {
 }
 
 TEST(ResultCodeText, UsesTheSystemTablesAndTheCodeForm) {
-  EXPECT_EQ(result_code_text(ERROR_ACCESS_DENIED), system_message(ERROR_ACCESS_DENIED) + " (0x80070005)");
+  EXPECT_EQ(result_code_text(ERROR_ACCESS_DENIED),
+            system_message(ERROR_ACCESS_DENIED) + " (0x80070005)");
   EXPECT_THAT(result_code_text(static_cast<std::int32_t>(0x8007000D)), EndsWith(" (0x8007000D)"));
   // Bit 28 selects ntdll's table; with or without a text the code reads the same.
   const std::string nt = result_code_text(static_cast<std::int32_t>(0xD0000022));
@@ -101,7 +106,8 @@ TEST(ProgramSearch, LeavesOutTheCurrentAndTheApplicationDirectory) {
   const std::wstring name = L"velmora-probe-" + unique_suffix() + L".exe";
   const std::string bare = to_utf8_lossy(name);
   const std::filesystem::path child(VELMORA_TEST_CHILD);
-  const std::filesystem::path scratch = std::filesystem::temp_directory_path() / (L"velmora-search-" + unique_suffix());
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / (L"velmora-search-" + unique_suffix());
   std::filesystem::create_directories(scratch);
   std::filesystem::copy_file(child, scratch / name);
   std::filesystem::copy_file(child, child.parent_path() / name);  // beside the test program
@@ -114,7 +120,8 @@ TEST(ProgramSearch, LeavesOutTheCurrentAndTheApplicationDirectory) {
   EXPECT_EQ(not_found.error().message(), system_message(ERROR_FILE_NOT_FOUND) + " (os error 2)");
 
   const std::string old_path = os->env_var("PATH").text;
-  SetEnvironmentVariableW(L"PATH", (L"\"" + scratch.wstring() + L"\";" + to_wide(old_path)).c_str());
+  SetEnvironmentVariableW(L"PATH",
+                          (L"\"" + scratch.wstring() + L"\";" + to_wide(old_path)).c_str());
   auto found = os->run_and_wait(bare, {"exit", "7"});
   SetEnvironmentVariableW(L"PATH", to_wide(old_path).c_str());
   std::filesystem::remove(child.parent_path() / name);

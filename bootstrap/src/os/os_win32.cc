@@ -1,9 +1,12 @@
 #include <windows.h>
+
 #include <bcrypt.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "os/ansi_command_line.h"
 #include "os/handle_win32.h"
 #include "os/msys_pipe_name.h"
 #include "os/system_os.h"
@@ -21,7 +24,8 @@ class Win32File final : public OutputFile {
     while (!bytes.empty()) {
       const DWORD chunk = bytes.size() > 0x40000000 ? 0x40000000 : static_cast<DWORD>(bytes.size());
       DWORD written = 0;
-      if (!WriteFile(handle_.get(), bytes.data(), chunk, &written, nullptr)) return last_win32_error();
+      if (!WriteFile(handle_.get(), bytes.data(), chunk, &written, nullptr))
+        return last_win32_error();
       if (written == 0) return Error("failed to write whole buffer");
       bytes.remove_prefix(written);
     }
@@ -81,7 +85,8 @@ Result<std::wstring> find_program(std::string_view program) {
   if (name.find(L'.') == std::wstring::npos) name += L".exe";
   std::vector<std::wstring> dirs{system_dir(windows_system_dir), system_dir(windows_dir)};
   if (auto path = env_wide(L"PATH")) {
-    for (const auto& dir : split_windows_path_list(to_utf8_lossy(*path))) dirs.push_back(to_wide(dir));
+    for (const auto& dir : split_windows_path_list(to_utf8_lossy(*path)))
+      dirs.push_back(to_wide(dir));
   }
   for (const auto& dir : dirs) {
     if (dir.empty()) continue;
@@ -116,6 +121,29 @@ Handle inheritable_std_handle(DWORD which) {
     return {};
   }
   return Handle(copy);
+}
+
+// Whether the text comes through the ANSI code page unchanged: no character
+// replaced by the default one or by a look-alike ("best fit").
+bool fits_ansi_code_page(std::string_view utf8) {
+  if (GetACP() == CP_UTF8) return true;
+  const std::wstring wide = to_wide(utf8);
+  if (wide.empty()) return true;
+  BOOL used_default = FALSE;
+  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                    nullptr, 0, nullptr, &used_default);
+  return n > 0 && !used_default;
+}
+
+// The short (8.3) form of an existing path, none when the system gives none.
+std::optional<std::string> short_path(std::string_view utf8) {
+  const std::wstring wide = to_wide(utf8);
+  std::wstring out(GetShortPathNameW(wide.c_str(), nullptr, 0), L'\0');
+  if (out.empty()) return std::nullopt;
+  const DWORD n = GetShortPathNameW(wide.c_str(), out.data(), static_cast<DWORD>(out.size()));
+  if (n == 0 || n >= out.size()) return std::nullopt;
+  out.resize(n);
+  return to_utf8_lossy(out);
 }
 
 Status remove_tree(const std::wstring& dir) {
@@ -168,7 +196,8 @@ class Win32Os final : public Os {
   Result<DirCreation> create_dir(std::string_view path) override {
     if (CreateDirectoryW(to_wide(path).c_str(), nullptr)) return DirCreation::created;
     const DWORD code = GetLastError();
-    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return DirCreation::already_exists;
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)
+      return DirCreation::already_exists;
     return win32_error(code);
   }
 
@@ -206,7 +235,8 @@ class Win32Os final : public Os {
   RegistryString read_user_registry_string(std::string_view key_path,
                                            std::string_view value_name) override {
     HKEY opened_key = nullptr;
-    const LSTATUS opened = RegOpenKeyExW(HKEY_CURRENT_USER, to_wide(key_path).c_str(), 0, KEY_READ, &opened_key);
+    const LSTATUS opened =
+        RegOpenKeyExW(HKEY_CURRENT_USER, to_wide(key_path).c_str(), 0, KEY_READ, &opened_key);
     if (opened != ERROR_SUCCESS) {
       return {RegistryString::Failure::open_key, {}, result_code_text(opened)};
     }
@@ -218,11 +248,13 @@ class Win32Os final : public Os {
     DWORD type = 0, size = 0;
     LSTATUS status = RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, nullptr, &size);
     if (status != ERROR_SUCCESS) return failed(status);
-    if (type != REG_SZ && type != REG_EXPAND_SZ) return failed(static_cast<std::int32_t>(0x8007000D));
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+      return failed(static_cast<std::int32_t>(0x8007000D));
     std::vector<BYTE> bytes(size, 0);
     status = RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, bytes.data(), &size);
     if (status != ERROR_SUCCESS) return failed(status);
-    if (type != REG_SZ && type != REG_EXPAND_SZ) return failed(static_cast<std::int32_t>(0x8007000D));
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+      return failed(static_cast<std::int32_t>(0x8007000D));
     std::wstring text(size / 2, L'\0');
     std::memcpy(text.data(), bytes.data(), text.size() * 2);
     while (!text.empty() && text.back() == L'\0') text.pop_back();
@@ -257,6 +289,10 @@ class Win32Os final : public Os {
     DWORD code = 0;
     if (!GetExitCodeProcess(process.get(), &code)) return last_win32_error();
     return static_cast<std::uint32_t>(code);
+  }
+
+  std::string path_for_java_command_line(std::string_view path) override {
+    return path_for_ansi_command_line(path, fits_ansi_code_page, short_path);
   }
 
   void write_stdout(std::string_view text) override { write_to(STD_OUTPUT_HANDLE, text); }
@@ -300,6 +336,8 @@ class Win32Os final : public Os {
     return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
   }
 
+  void sleep_ms(std::uint32_t ms) override { Sleep(ms); }
+
   std::uint32_t random_u32() override {
     std::uint32_t value = 0;
     BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&value), sizeof value,
@@ -321,7 +359,9 @@ class Win32Os final : public Os {
     }
     while (!text.empty()) {
       DWORD written = 0;
-      if (!WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) || written == 0) return;
+      if (!WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+          written == 0)
+        return;
       text.remove_prefix(written);
     }
   }

@@ -16,13 +16,15 @@ Sha1::Sha1(Sha1&&) noexcept = default;
 Sha1& Sha1::operator=(Sha1&&) noexcept = default;
 
 void Sha1::update(std::string_view bytes) {
-  if (state_ && state_->ok) state_->ok = EVP_DigestUpdate(state_->context, bytes.data(), bytes.size()) == 1;
+  if (state_ && state_->ok)
+    state_->ok = EVP_DigestUpdate(state_->context, bytes.data(), bytes.size()) == 1;
 }
 
 Result<Sha1Digest> Sha1::finish() {
   Sha1Digest digest{};
   unsigned int length = 0;
-  bool ok = state_ && state_->ok && EVP_DigestFinal_ex(state_->context, digest.data(), &length) == 1 &&
+  bool ok = state_ && state_->ok &&
+            EVP_DigestFinal_ex(state_->context, digest.data(), &length) == 1 &&
             length == digest.size();
   state_.reset();
   if (!ok) return Error("SHA-1 is not available");

@@ -13,7 +13,8 @@ namespace {
 
 Error bcrypt_error(const char* step, NTSTATUS status) {
   char text[64];
-  std::snprintf(text, sizeof text, "%s failed with status 0x%08lX", step, static_cast<unsigned long>(status));
+  std::snprintf(text, sizeof text, "%s failed with status 0x%08lX", step,
+                static_cast<unsigned long>(status));
   return Error(text);
 }
 
@@ -72,7 +73,8 @@ Result<Sha1Digest> Sha1::finish() {
   std::unique_ptr<State> state = std::move(state_);
   if (state->failure) return *state->failure;
   Sha1Digest digest{};
-  NTSTATUS status = BCryptFinishHash(state->hash, digest.data(), static_cast<ULONG>(digest.size()), 0);
+  NTSTATUS status =
+      BCryptFinishHash(state->hash, digest.data(), static_cast<ULONG>(digest.size()), 0);
   if (!BCRYPT_SUCCESS(status)) return bcrypt_error("BCryptFinishHash", status);
   return digest;
 }

@@ -11,6 +11,7 @@ namespace velmora {
 // converters: iconv on POSIX, MultiByteToWideChar code pages on Windows.
 // Bytes that do not decode become U+FFFD on POSIX and the code page's default
 // character on Windows. None when the system has no converter for it.
-std::optional<std::string> decode_with_system_charset(std::string_view bytes, std::string_view encoding);
+std::optional<std::string> decode_with_system_charset(std::string_view bytes,
+                                                      std::string_view encoding);
 
 }  // namespace velmora

@@ -1,9 +1,9 @@
-#include "os/system_charset.h"
-
 #include <iconv.h>
 
 #include <cerrno>
 #include <utility>
+
+#include "os/system_charset.h"
 
 namespace velmora {
 namespace {
@@ -15,17 +15,39 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 // code pages 932 and 949, and ISO-8859-8-I like ISO-8859-8.
 const char* iconv_name(std::string_view encoding) {
   static constexpr std::pair<std::string_view, const char*> kNames[] = {
-      {"IBM866", "IBM866"},         {"ISO-8859-2", "ISO-8859-2"},   {"ISO-8859-3", "ISO-8859-3"},
-      {"ISO-8859-4", "ISO-8859-4"}, {"ISO-8859-5", "ISO-8859-5"},   {"ISO-8859-6", "ISO-8859-6"},
-      {"ISO-8859-7", "ISO-8859-7"}, {"ISO-8859-8", "ISO-8859-8"},   {"ISO-8859-8-I", "ISO-8859-8"},
-      {"ISO-8859-10", "ISO-8859-10"}, {"ISO-8859-13", "ISO-8859-13"}, {"ISO-8859-14", "ISO-8859-14"},
-      {"ISO-8859-15", "ISO-8859-15"}, {"ISO-8859-16", "ISO-8859-16"}, {"KOI8-R", "KOI8-R"},
-      {"KOI8-U", "KOI8-U"},         {"macintosh", "MACINTOSH"},     {"windows-874", "CP874"},
-      {"windows-1250", "CP1250"},   {"windows-1251", "CP1251"},     {"windows-1253", "CP1253"},
-      {"windows-1254", "CP1254"},   {"windows-1255", "CP1255"},     {"windows-1256", "CP1256"},
-      {"windows-1257", "CP1257"},   {"windows-1258", "CP1258"},     {"x-mac-cyrillic", "MAC-CYRILLIC"},
-      {"GBK", "GB18030"},           {"gb18030", "GB18030"},         {"Big5", "BIG5-HKSCS"},
-      {"EUC-JP", "EUC-JP"},         {"ISO-2022-JP", "ISO-2022-JP"}, {"Shift_JIS", "CP932"},
+      {"IBM866", "IBM866"},
+      {"ISO-8859-2", "ISO-8859-2"},
+      {"ISO-8859-3", "ISO-8859-3"},
+      {"ISO-8859-4", "ISO-8859-4"},
+      {"ISO-8859-5", "ISO-8859-5"},
+      {"ISO-8859-6", "ISO-8859-6"},
+      {"ISO-8859-7", "ISO-8859-7"},
+      {"ISO-8859-8", "ISO-8859-8"},
+      {"ISO-8859-8-I", "ISO-8859-8"},
+      {"ISO-8859-10", "ISO-8859-10"},
+      {"ISO-8859-13", "ISO-8859-13"},
+      {"ISO-8859-14", "ISO-8859-14"},
+      {"ISO-8859-15", "ISO-8859-15"},
+      {"ISO-8859-16", "ISO-8859-16"},
+      {"KOI8-R", "KOI8-R"},
+      {"KOI8-U", "KOI8-U"},
+      {"macintosh", "MACINTOSH"},
+      {"windows-874", "CP874"},
+      {"windows-1250", "CP1250"},
+      {"windows-1251", "CP1251"},
+      {"windows-1253", "CP1253"},
+      {"windows-1254", "CP1254"},
+      {"windows-1255", "CP1255"},
+      {"windows-1256", "CP1256"},
+      {"windows-1257", "CP1257"},
+      {"windows-1258", "CP1258"},
+      {"x-mac-cyrillic", "MAC-CYRILLIC"},
+      {"GBK", "GB18030"},
+      {"gb18030", "GB18030"},
+      {"Big5", "BIG5-HKSCS"},
+      {"EUC-JP", "EUC-JP"},
+      {"ISO-2022-JP", "ISO-2022-JP"},
+      {"Shift_JIS", "CP932"},
       {"EUC-KR", "CP949"},
   };
   for (const auto& [name, iconv] : kNames) {
@@ -52,7 +74,8 @@ class Converter {
 
 }  // namespace
 
-std::optional<std::string> decode_with_system_charset(std::string_view bytes, std::string_view encoding) {
+std::optional<std::string> decode_with_system_charset(std::string_view bytes,
+                                                      std::string_view encoding) {
   const char* from = iconv_name(encoding);
   if (!from) return std::nullopt;
   Converter converter(from);

@@ -1,10 +1,9 @@
-#include "os/system_charset.h"
-
 #include <windows.h>
 
 #include <array>
 #include <climits>
 
+#include "os/system_charset.h"
 #include "os/text_win32.h"
 
 namespace velmora {
@@ -21,17 +20,37 @@ struct CodePages {
 
 std::array<UINT, 2> code_pages(std::string_view encoding) {
   static constexpr CodePages kPages[] = {
-      {"IBM866", {866}},          {"ISO-8859-2", {28592}},     {"ISO-8859-3", {28593}},
-      {"ISO-8859-4", {28594}},    {"ISO-8859-5", {28595}},     {"ISO-8859-6", {28596}},
-      {"ISO-8859-7", {28597}},    {"ISO-8859-8", {28598}},     {"ISO-8859-8-I", {28598}},
-      {"ISO-8859-13", {28603}},   {"ISO-8859-15", {28605}},    {"KOI8-R", {20866}},
-      {"KOI8-U", {21866}},        {"macintosh", {10000}},      {"windows-874", {874}},
-      {"windows-1250", {1250}},   {"windows-1251", {1251}},    {"windows-1253", {1253}},
-      {"windows-1254", {1254}},   {"windows-1255", {1255}},    {"windows-1256", {1256}},
-      {"windows-1257", {1257}},   {"windows-1258", {1258}},    {"x-mac-cyrillic", {10017, 10007}},
+      {"IBM866", {866}},
+      {"ISO-8859-2", {28592}},
+      {"ISO-8859-3", {28593}},
+      {"ISO-8859-4", {28594}},
+      {"ISO-8859-5", {28595}},
+      {"ISO-8859-6", {28596}},
+      {"ISO-8859-7", {28597}},
+      {"ISO-8859-8", {28598}},
+      {"ISO-8859-8-I", {28598}},
+      {"ISO-8859-13", {28603}},
+      {"ISO-8859-15", {28605}},
+      {"KOI8-R", {20866}},
+      {"KOI8-U", {21866}},
+      {"macintosh", {10000}},
+      {"windows-874", {874}},
+      {"windows-1250", {1250}},
+      {"windows-1251", {1251}},
+      {"windows-1253", {1253}},
+      {"windows-1254", {1254}},
+      {"windows-1255", {1255}},
+      {"windows-1256", {1256}},
+      {"windows-1257", {1257}},
+      {"windows-1258", {1258}},
+      {"x-mac-cyrillic", {10017, 10007}},
       // Where GB18030 is missing, its two-byte part is code page 936.
-      {"GBK", {54936, 936}},      {"gb18030", {54936, 936}},   {"Big5", {950}},
-      {"EUC-JP", {20932}},        {"ISO-2022-JP", {50220}},    {"Shift_JIS", {932}},
+      {"GBK", {54936, 936}},
+      {"gb18030", {54936, 936}},
+      {"Big5", {950}},
+      {"EUC-JP", {20932}},
+      {"ISO-2022-JP", {50220}},
+      {"Shift_JIS", {932}},
       {"EUC-KR", {949}},
   };
   for (const auto& entry : kPages) {
@@ -42,7 +61,8 @@ std::array<UINT, 2> code_pages(std::string_view encoding) {
 
 }  // namespace
 
-std::optional<std::string> decode_with_system_charset(std::string_view bytes, std::string_view encoding) {
+std::optional<std::string> decode_with_system_charset(std::string_view bytes,
+                                                      std::string_view encoding) {
   if (bytes.size() > INT_MAX) return std::nullopt;
   const int size = static_cast<int>(bytes.size());
   for (const UINT page : code_pages(encoding)) {

@@ -12,11 +12,13 @@ namespace {
 // reported as themselves with `valid` false.
 template <typename Emit>
 void decode_utf16(std::wstring_view wide, Emit emit) {
-  for_each_utf16_code_point(wide.size(), [&](std::size_t k) { return static_cast<char32_t>(wide[k]); }, emit);
+  for_each_utf16_code_point(
+      wide.size(), [&](std::size_t k) { return static_cast<char32_t>(wide[k]); }, emit);
 }
 
 std::string trim_trailing_space(std::wstring_view wide) {
-  while (!wide.empty() && std::wstring_view(L" \t\n\v\f\r").find(wide.back()) != std::wstring_view::npos) {
+  while (!wide.empty() &&
+         std::wstring_view(L" \t\n\v\f\r").find(wide.back()) != std::wstring_view::npos) {
     wide.remove_suffix(1);
   }
   return to_utf8_lossy(wide);
@@ -27,7 +29,8 @@ std::string lookup_message(DWORD id, HMODULE module) {
   wchar_t* allocated = nullptr;
   const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
                       (module ? FORMAT_MESSAGE_FROM_HMODULE : FORMAT_MESSAGE_FROM_SYSTEM);
-  const DWORD length = FormatMessageW(flags, module, id, 0, reinterpret_cast<wchar_t*>(&allocated), 0, nullptr);
+  const DWORD length =
+      FormatMessageW(flags, module, id, 0, reinterpret_cast<wchar_t*>(&allocated), 0, nullptr);
   const LocalMemory<wchar_t> buffer(allocated);
   if (length == 0 || !buffer.get()) return {};
   return trim_trailing_space(std::wstring_view(buffer.get(), length));
@@ -37,7 +40,8 @@ std::string lookup_message(DWORD id, HMODULE module) {
 
 std::wstring to_wide(std::string_view utf8) {
   if (utf8.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
   return wide;
@@ -78,9 +82,7 @@ std::string quote_wide(std::wstring_view wide) {
 
 std::string system_message(DWORD code) { return lookup_message(code, nullptr); }
 
-Error win32_error(DWORD code) {
-  return Error::os(system_message(code), static_cast<long>(code));
-}
+Error win32_error(DWORD code) { return Error::os(system_message(code), static_cast<long>(code)); }
 
 Error last_win32_error() { return win32_error(GetLastError()); }
 

@@ -4,6 +4,7 @@ import brenvo.installer.AppFramework;
 import brenvo.installer.Launcher;
 import brenvo.meta.AgentMeta;
 import brenvo.meta.FabricMeta;
+import brenvo.meta.MetaHttpClient;
 import brenvo.meta.PrismMeta;
 import brenvo.meta.UpdateMeta;
 import brenvo.model.AgentConfig;
@@ -16,6 +17,7 @@ import org.slf4j.LoggerFactory;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.UncheckedIOException;
+import java.net.http.HttpClient;
 import java.nio.charset.StandardCharsets;
 import java.util.Collection;
 import java.util.List;
@@ -29,6 +31,7 @@ import java.util.concurrent.Executors;
 import java.util.concurrent.Future;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.TimeoutException;
+import java.util.stream.Stream;
 
 /**
  * The installer application: reads the command line, owns the executor and the
@@ -47,6 +50,7 @@ public final class App implements AppFramework {
 
     private final AppEnvironment environment;
     private final ExecutorService executor;
+    private final HttpClient httpClient;
     private final FabricMeta fabricMeta;
     private final AgentMeta agentMeta;
     private final UpdateMeta updateMeta;
@@ -65,10 +69,13 @@ public final class App implements AppFramework {
         this.launcherInstalls = List.copyOf(launchers.orElseGet(environment.discovery()));
         this.presetAgentConfig = agentConfig.orElseGet(() -> environment.services().applyTo(DEFAULT_AGENT_CONFIG));
         this.executor = Executors.newVirtualThreadPerTaskExecutor();
-        this.fabricMeta = new FabricMeta(environment.services(), executor);
+        // One client for every service, built while start-up goes on.
+        this.httpClient = new BackgroundHttpClient(
+                () -> MetaHttpClient.create(environment.services().productUrl(), executor), executor);
+        this.fabricMeta = new FabricMeta(httpClient, environment.services().fabricMetaServers(), executor);
         this.agentMeta = new AgentMeta();
-        this.updateMeta = new UpdateMeta(presetAgentConfig.subchannelInfo().updateUriPrefix(),
-                environment.services(), executor);
+        this.updateMeta = new UpdateMeta(httpClient, presetAgentConfig.subchannelInfo().updateUriPrefix(), executor,
+                UpdateMeta.Options.fromSystemProperties());
         this.updateMode = updateMode;
         APP = this;
     }
@@ -240,7 +247,9 @@ public final class App implements AppFramework {
 
     @Override
     public PrismMeta makePrismMeta(Optional<String> override) {
-        return new PrismMeta(override, environment.services(), executor);
+        return new PrismMeta(httpClient,
+                Stream.concat(override.stream(), Stream.of(environment.services().prismMetaServer())).toList(),
+                executor);
     }
 
     /** True at once when the launcher is closed; otherwise the user's answer to the OK/Cancel question. */

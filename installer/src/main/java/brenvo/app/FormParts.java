@@ -2,6 +2,7 @@ package brenvo.app;
 
 import brenvo.util.IconUtil;
 import com.intellij.uiDesigner.core.GridConstraints;
+import com.intellij.uiDesigner.core.GridLayoutManager;
 import com.intellij.uiDesigner.core.Spacer;
 
 import java.awt.Dimension;
@@ -10,8 +11,10 @@ import java.awt.event.WindowEvent;
 import java.net.URL;
 
 import javax.swing.ImageIcon;
+import javax.swing.JButton;
 import javax.swing.JFrame;
 import javax.swing.JLabel;
+import javax.swing.JPanel;
 import javax.swing.JProgressBar;
 import javax.swing.WindowConstants;
 
@@ -83,6 +86,15 @@ final class FormParts {
             }
         });
         window.pack();
+    }
+
+    /** Lays out a throwaway panel of the kinds of parts the windows use, so their classes are loaded. */
+    static void warmUp() {
+        JPanel panel = new JPanel(new GridLayoutManager(3, 1));
+        panel.add(new JLabel("<html><i>x</i></html>"), fullWidth(0));
+        panel.add(new JButton("x"), fullWidth(1));
+        panel.add(progressBar(), fullWidth(2));
+        panel.getPreferredSize();
     }
 
     static JProgressBar progressBar() {

@@ -16,7 +16,6 @@ import java.util.function.Consumer;
 import java.util.function.Supplier;
 
 import javax.swing.JDialog;
-import javax.swing.JLabel;
 import javax.swing.JOptionPane;
 import javax.swing.SwingUtilities;
 import javax.swing.UIManager;
@@ -49,7 +48,7 @@ public final class InstallerGui {
         SwingUtilities.invokeLater(() -> {
             setPlatformLook();
             IconUtil.getSwingIcon();
-            new JLabel("<html><i>x</i></html>").getPreferredSize();
+            FormParts.warmUp();
         });
     }
 

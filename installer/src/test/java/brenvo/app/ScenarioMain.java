@@ -40,12 +40,12 @@ public final class ScenarioMain {
             case "close-installer" -> {
                 InstallerForm form = waitFor(gui, InstallerForm.class);
                 System.out.println("target line: " + GuiDriver.onEdt(() -> form.targetLine().getText()));
-                gui.screenshot(form, "installer-window-from-archive");
+                gui.screenshot(form, "installer-window-child-process");
                 gui.closeByFrame(form);
             }
             case "update" -> {
                 UpdaterForm form = waitFor(gui, UpdaterForm.class);
-                gui.screenshot(form, "updater-window-from-archive");
+                gui.screenshot(form, "updater-window-child-process");
                 gui.click(form.updateButton());
                 JDialog box = gui.messageBox();
                 System.out.println("box message: " + GuiDriver.messageOf(box).replace("\n", "|"));
