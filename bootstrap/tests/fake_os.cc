@@ -67,6 +67,11 @@ Result<DirCreation> FakeOs::create_dir(std::string_view path) {
 Status FakeOs::remove_dir_all(std::string_view path) {
   const std::string text(path);
   if (!exists(text)) return not_found();
+  if (failing_removals > 0) {
+    --failing_removals;
+    events.push_back("remove failed " + text);
+    return Error::os("The process cannot access the file because it is being used by another process.", 32);
+  }
   for (const auto& entry : entries_under(text)) tree.erase(entry);
   tree.erase(text);
   events.push_back("remove " + text);
@@ -116,6 +121,11 @@ Result<std::uint32_t> FakeOs::run_and_wait(std::string_view program,
   events.push_back("spawn " + std::string(program));
   if (!on_spawn) return std::uint32_t{0};
   return on_spawn(std::string(program), args);
+}
+
+std::string FakeOs::path_for_java_command_line(std::string_view path) {
+  const auto found = java_paths.find(std::string(path));
+  return found != java_paths.end() ? found->second : std::string(path);
 }
 
 void FakeOs::show_warning_box(std::string_view text, std::string_view caption) {

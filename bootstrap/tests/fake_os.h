@@ -26,20 +26,22 @@ class FakeOs : public Os {
   explicit FakeOs(OsKind kind = OsKind::windows);
 
   // --- set-up ---
-  void add_dir(const std::string& path);  // with its ancestors
+  void add_dir(const std::string& path);    // with its ancestors
   void add_file(const std::string& path, std::string content = {});
   void set_env(const std::string& name, std::string value) {
     env[name] = {EnvVar::State::set, std::move(value)};
   }
 
-  std::string temp_base;  // what temp_dir() answers
+  std::string temp_base;                    // what temp_dir() answers
   std::map<std::string, EnvVar> env;
   RegistryString registry{RegistryString::Failure::open_key, {}, "not there (0x80070002)"};
-  ProcessHandler on_spawn;                // default: exit code 0
-  std::set<std::string> failing_creates;  // create_dir fails here (create_dir_all through it)
-  std::set<std::string> failing_opens;    // open_for_write fails for paths ending so
+  ProcessHandler on_spawn;                  // default: exit code 0
+  std::set<std::string> failing_creates;    // create_dir fails here (create_dir_all through it)
+  std::set<std::string> failing_opens;      // open_for_write fails for paths ending so
+  std::map<std::string, std::string> java_paths;  // path_for_java_command_line answers; else the path
+  int failing_removals = 0;                 // remove_dir_all fails this many times first
   bool terminal = false;
-  bool colours_renderable = true;  // what enable_terminal_colours() answers
+  bool colours_renderable = true;          // what enable_terminal_colours() answers
   LocalTime now{2026, 1, 31, 9, 5, 7};
   std::vector<std::uint32_t> random_values;  // cycled; empty: a counter
 
@@ -47,8 +49,8 @@ class FakeOs : public Os {
   std::map<std::string, std::optional<std::string>> tree;  // nullopt: a directory
   std::vector<Spawn> spawns;
   std::string out, err;
-  std::vector<std::string> boxes;   // "caption|text"
-  std::vector<std::string> events;  // spawns, removals and boxes in order
+  std::vector<std::string> boxes;            // "caption|text"
+  std::vector<std::string> events;           // spawns, removals, pauses and boxes in order
   int colour_enables = 0;
 
   bool exists(const std::string& path) const { return tree.count(path) != 0; }
@@ -68,6 +70,7 @@ class FakeOs : public Os {
                                            std::string_view value_name) override;
   Result<std::uint32_t> run_and_wait(std::string_view program,
                                      const std::vector<std::string>& args) override;
+  std::string path_for_java_command_line(std::string_view path) override;
   void write_stdout(std::string_view text) override { out += text; }
   void write_stderr(std::string_view text) override { err += text; }
   bool stdout_is_terminal() override { return terminal; }
@@ -77,6 +80,7 @@ class FakeOs : public Os {
   }
   void show_warning_box(std::string_view text, std::string_view caption) override;
   LocalTime local_time() override { return now; }
+  void sleep_ms(std::uint32_t ms) override { events.push_back("sleep " + std::to_string(ms)); }
   std::uint32_t random_u32() override;
 
   std::set<std::string> executables;

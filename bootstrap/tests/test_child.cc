@@ -7,13 +7,20 @@
 //   test_child cwd FILE           writes the current directory to FILE
 //   test_child sigpipe FILE       POSIX: writes "ignored" or "default", the
 //                                 action it started with for SIGPIPE
+//   test_child sleep MS           ends after MS milliseconds
 //   <copy named javaw.exe> -jar ARCHIVE
-//       stands in for Java: appends "<archive>" to $VELMORA_FAKE_JAVA_LOG,
+//       stands in for Java: reads its arguments as Java's launcher does (on
+//       Windows from the command line in the ANSI code page, where a character
+//       outside it arrives as "?"), ends with status 1 when the archive
+//       cannot be opened, appends "<self>|<archive>" to $VELMORA_FAKE_JAVA_LOG,
 //       copies the archive into $VELMORA_FAKE_JAVA_COPY_DIR, and ends with the
 //       status written in "fake-java.cfg" beside it ("check=N" for checker
 //       archives, "run=N" otherwise; 0 when missing). On Windows it also
 //       appends the console mode of its standard output ("mode N", or "none"
-//       when that is no console) to $VELMORA_FAKE_JAVA_CONSOLE_LOG.
+//       when that is no console) to $VELMORA_FAKE_JAVA_CONSOLE_LOG, and with
+//       "hold=MS" in its configuration it leaves a process behind that keeps
+//       the installer archive open (not shared for deletion) for MS
+//       milliseconds after it has ended itself.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +52,36 @@ std::filesystem::path own_path() {
   return buffer;
 }
 [[noreturn]] void end_with(unsigned long code) { ExitProcess(static_cast<UINT>(code)); }
+void sleep_ms(unsigned long ms) { Sleep(ms); }
+// Java's launcher takes its arguments from the ANSI command line. Paths hold no
+// quotes, so splitting at blanks outside quotes is all the parsing needed.
+std::vector<std::string> ansi_arguments() {
+  std::vector<std::string> args;
+  std::string current;
+  bool quoted = false, started = false;
+  for (const char* p = GetCommandLineA(); *p; ++p) {
+    if (*p == '"') {
+      quoted = !quoted;
+      started = true;
+    } else if ((*p == ' ' || *p == '\t') && !quoted) {
+      if (started) args.push_back(current);
+      current.clear();
+      started = false;
+    } else {
+      current += *p;
+      started = true;
+    }
+  }
+  if (started) args.push_back(current);
+  for (auto& arg : args) {
+    std::wstring wide(arg.size(), L'\0');
+    wide.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_ACP, 0, arg.data(), static_cast<int>(arg.size()), wide.data(),
+                            static_cast<int>(wide.size()))));
+    arg = utf8(wide.c_str());
+  }
+  return args;
+}
 std::string env(const char* name) {
   wchar_t wide_name[256];
   MultiByteToWideChar(CP_UTF8, 0, name, -1, wide_name, 256);
@@ -54,6 +91,7 @@ std::string env(const char* name) {
 #else
 std::filesystem::path own_path() { return std::filesystem::read_symlink("/proc/self/exe"); }
 [[noreturn]] void end_with(unsigned long code) { std::_Exit(static_cast<int>(code)); }
+void sleep_ms(unsigned long ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
 std::string env(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
@@ -81,6 +119,10 @@ unsigned long configured_status(const std::string& key) {
 
 int fake_java(const std::vector<std::string>& args) {
   const std::string& archive = args.size() > 2 ? args[2] : std::string();
+  if (std::error_code missing; !std::filesystem::is_regular_file(as_path(archive), missing)) {
+    std::fprintf(stderr, "Error: Unable to access jarfile %s\n", archive.c_str());
+    end_with(1);
+  }
   if (const std::string log = env("VELMORA_FAKE_JAVA_LOG"); !log.empty()) {
     std::ofstream out(as_path(log), std::ios::binary | std::ios::app);
     const std::u8string self = own_path().u8string();
@@ -99,6 +141,26 @@ int fake_java(const std::vector<std::string>& args) {
     std::ofstream out(as_path(log), std::ios::binary | std::ios::app);
     out << (console ? "mode " + std::to_string(mode) : std::string("none")) << "\n";
   }
+  // The holder inherits an open handle of the archive and keeps it until it ends, as
+  // a Java process on its way out or a virus scanner would.
+  if (const unsigned long hold = configured_status("hold"); hold > 0 && !archive.ends_with("checker.jar")) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    std::wstring wide_archive(archive.size(), L'\0');
+    wide_archive.resize(static_cast<std::size_t>(MultiByteToWideChar(
+        CP_UTF8, 0, archive.data(), static_cast<int>(archive.size()), wide_archive.data(),
+        static_cast<int>(wide_archive.size()))));
+    CreateFileW(wide_archive.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                OPEN_EXISTING, 0, nullptr);
+    std::wstring command = L"\"" + own_path().wstring() + L"\" sleep " + std::to_wstring(hold);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                       &process)) {
+      CloseHandle(process.hProcess);
+      CloseHandle(process.hThread);
+    }
+  }
 #endif
   const bool checking =
       archive.size() >= 11 && archive.compare(archive.size() - 11, 11, "checker.jar") == 0;
@@ -106,7 +168,11 @@ int fake_java(const std::vector<std::string>& args) {
 }
 
 int run(const std::vector<std::string>& args) {
+#ifdef _WIN32
+  if (args.size() >= 2 && args[1] == "-jar") return fake_java(ansi_arguments());
+#else
   if (args.size() >= 2 && args[1] == "-jar") return fake_java(args);
+#endif
   const std::string mode = args.size() > 1 ? args[1] : "";
   if (mode == "exit" && args.size() == 3) end_with(std::strtoul(args[2].c_str(), nullptr, 0));
   if (mode == "args" && args.size() >= 3) {
@@ -122,6 +188,10 @@ int run(const std::vector<std::string>& args) {
   if (mode == "cwd" && args.size() == 3) {
     const std::u8string cwd = std::filesystem::current_path().u8string();
     write_text(args[2], std::string(cwd.begin(), cwd.end()));
+    return 0;
+  }
+  if (mode == "sleep" && args.size() == 3) {
+    sleep_ms(std::strtoul(args[2].c_str(), nullptr, 0));
     return 0;
   }
 #ifndef _WIN32

@@ -27,16 +27,25 @@ fake_java() {
 }
 
 # run_case NAME [VAR=VALUE...]: runs the executable through a batch file that
-# sets the variables Wine would otherwise take from its registry.
+# sets the variables Wine would otherwise take from its registry. With
+# case_temp set, that directory is the temporary directory; cmd reads batch
+# files in a code page of its own, so a name outside ASCII is picked up from
+# the disk as the only directory of its parent, which must hold no blank.
 run_case() {
   local name=$1; shift
   local dir="$sandbox/$name"
-  mkdir -p "$dir/t mp" "$dir/copies" "$dir/bin"
+  local temp=${case_temp:-$dir/t mp}
+  mkdir -p "$temp" "$dir/copies" "$dir/bin"
   cp "$exe" "$dir/bin/velmora-native-bootstrap.exe"
   {
     echo "@echo off"
-    echo "set TEMP=$(win "$dir/t mp")"
-    echo "set TMP=$(win "$dir/t mp")"
+    if LC_ALL=C grep -q '[^ -~]' <<<"$temp"; then
+      echo "for /d %%d in ($(win "$(dirname "$temp")")\\*) do set TEMP=%%d"
+      echo "set TMP=%TEMP%"
+    else
+      echo "set TEMP=$(win "$temp")"
+      echo "set TMP=$(win "$temp")"
+    fi
     echo "set VELMORA_FAKE_JAVA_LOG=$(win "$dir/java.log")"
     echo "set VELMORA_FAKE_JAVA_COPY_DIR=$(win "$dir/copies")"
     for assignment in "$@"; do echo "set $assignment"; done
@@ -46,10 +55,10 @@ run_case() {
   local status=0
   wine cmd /c "$(win "$dir/run.bat")" >"$dir/stdout" 2>"$dir/stderr" || status=$?
   [ "$status" = 0 ] || fail "$name: exit status $status"
-  [ "$(find "$dir/t mp" -mindepth 1 -maxdepth 1 -name '.tmp*' | wc -l)" = 1 ] \
+  [ "$(find "$temp" -mindepth 1 -maxdepth 1 -name '.tmp*' | wc -l)" = 1 ] \
     || fail "$name: expected only the log directory in the temporary directory"
-  [ -n "$(find "$dir/t mp" -name velmora.log)" ] || fail "$name: no velmora.log"
-  [ -z "$(find "$dir/t mp" -name '*.jar')" ] || fail "$name: extracted archives left behind"
+  [ -n "$(find "$temp" -name velmora.log)" ] || fail "$name: no velmora.log"
+  [ -z "$(find "$temp" -iname '*.jar')" ] || fail "$name: extracted archives left behind"
   tr -d '\r' <"$dir/stdout" >"$dir/out"
 }
 
@@ -108,6 +117,24 @@ grep -qE "ERROR bootstrap/src/core/candidates\.cc:[0-9]+\] Couldn't find LOCALAP
 ! grep -q "Arch is" "$out" || fail "types: an Arch line without launcher directories"
 expect_line "$out" "] Going to try run with java at $(win "$sandbox/types/jdk")\\bin\\javaw.exe"
 expect_line "$out" "] All done"
+
+# 2b: the installer leaves a process behind that holds its archive open for two
+# seconds after it ended; the work directory is removed all the same, once the
+# holder has let go (run_case checks that nothing is left).
+fake_java "$sandbox/held/jdk/bin" "check=0 run=0 hold=2000"
+run_case held "JAVA_HOME=$(win "$sandbox/held/jdk")"
+expect_line "$sandbox/held/out" "] All done"
+
+# 2c: a temporary directory whose name holds a character outside Wine's ANSI
+# code page (1252 here: "ë" is in it, "Ż" is not). The stand-in reads its
+# arguments from the ANSI command line as Java does, so both archives must
+# reach it in their short form and open.
+fake_java "$sandbox/ansi/jdk/bin" "check=0 run=0"
+case_temp="$sandbox/ansi/home/Żoë" run_case ansi "JAVA_HOME=$(win "$sandbox/ansi/jdk")"
+expect_line "$sandbox/ansi/out" "] All done"
+! grep -q '?' "$sandbox/ansi/java.log" || fail "ansi: an archive path reached Java garbled"
+[ "$(grep -c '~' "$sandbox/ansi/java.log")" = 2 ] || fail "ansi: the archives were not handed over in their short form"
+cmp -s "$(ls -S "$sandbox/ansi/copies/"* | head -1)" "$dist/installer.jar" || fail "ansi: the installer archive did not open"
 
 # 3: an expandable InstallLocation is taken literally, so its candidates do
 # not exist (with colours forced into the redirected output); then no registry

@@ -26,7 +26,7 @@ std::string exit_status_text(std::uint32_t code) {
 
 bool run_checker(Os& os, std::string_view java, std::string_view checker_path) {
   const std::string who = "Java at " + std::string(java);
-  auto status = os.run_and_wait(java, {"-jar", std::string(checker_path)});
+  auto status = os.run_and_wait(java, {"-jar", os.path_for_java_command_line(checker_path)});
   if (!status) {
     LOG_INFO(who + " had error " + status.error().message() + " when checking, skipping it");
     return false;
@@ -46,7 +46,7 @@ bool check_java(Os& os, std::string_view java, std::string_view checker_path) {
 
 Status run_installer(Os& os, std::string_view java, std::string_view installer_path) {
   LOG_INFO("Going to try run with java at " + std::string(java));
-  auto status = os.run_and_wait(java, {"-jar", std::string(installer_path)});
+  auto status = os.run_and_wait(java, {"-jar", os.path_for_java_command_line(installer_path)});
   if (!status) return status.error();
   return Ok{};  // the installer's own exit status is its business
 }

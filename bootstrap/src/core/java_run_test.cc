@@ -97,5 +97,18 @@ TEST(RunInstaller, SucceedsWhateverTheExitStatus) {
   EXPECT_EQ(failed.error().message(), "Access is denied. (os error 5)");
 }
 
+TEST(JavaCommandLine, ArchivePathsGoInTheFormTheSystemLayerGives) {
+  FakeOs os(OsKind::windows);
+  os.add_file("C:\\j\\javaw.exe");
+  os.java_paths = {{"C:\\Zo\xC3\xAB\\ABCDEFGchecker.jar", "C:\\ZO~1\\ABCDEF~1.JAR"},
+                   {"C:\\Zo\xC3\xAB\\HIJKLMNinstaller.jar", "C:\\ZO~1\\HIJKLM~1.JAR"}};
+  LogCapture log;
+  EXPECT_TRUE(check_java(os, "C:\\j\\javaw.exe", "C:\\Zo\xC3\xAB\\ABCDEFGchecker.jar"));
+  EXPECT_TRUE(run_installer(os, "C:\\j\\javaw.exe", "C:\\Zo\xC3\xAB\\HIJKLMNinstaller.jar"));
+  ASSERT_EQ(os.spawns.size(), 2u);
+  EXPECT_THAT(os.spawns[0].args, ElementsAre("-jar", "C:\\ZO~1\\ABCDEF~1.JAR"));
+  EXPECT_THAT(os.spawns[1].args, ElementsAre("-jar", "C:\\ZO~1\\HIJKLM~1.JAR"));
+}
+
 }  // namespace
 }  // namespace velmora

@@ -8,6 +8,7 @@
 #include "core/java_run.h"
 #include "core/logging.h"
 #include "core/temp_dir.h"
+#include "core/work_dir_removal.h"
 #include "download/download_java.h"
 
 namespace velmora {
@@ -71,13 +72,14 @@ Status install_from(Os& os, const ArchiveSource& archives, const JavaDownloader&
   return download_and_launch(os, download, work_dir, *installer);
 }
 
-// Everything that needs the work directory; it is removed (failures ignored)
-// once the installer has ended, whatever the outcome.
+// Everything that needs the work directory; it is removed once the installer
+// has ended, whatever the outcome. A removal that still fails after its
+// retries is ignored.
 Status run_in_work_dir(Os& os, const ArchiveSource& archives, const JavaDownloader& download) {
   auto work_dir = make_temp_dir(os);
   if (!work_dir) return work_dir.error();
   Status outcome = install_from(os, archives, download, *work_dir);
-  (void)os.remove_dir_all(*work_dir);
+  (void)remove_work_dir(os, *work_dir);
   return outcome;
 }
 

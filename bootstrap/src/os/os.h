@@ -92,6 +92,11 @@ class Os {
   // A bare program name is searched for on the system's program path.
   virtual Result<std::uint32_t> run_and_wait(std::string_view program,
                                              const std::vector<std::string>& args) = 0;
+  // The form of an existing file's path to put on a Java command line. Java
+  // on Windows reads its command line in the ANSI code page, so a path with
+  // characters outside it becomes its short form where the system keeps one
+  // (os/ansi_command_line.h); elsewhere, and otherwise, the path itself.
+  virtual std::string path_for_java_command_line(std::string_view path) = 0;
 
   // --- Console, user, clock, randomness ---------------------------------
   // Writes ignore failures: a graphical program usually has no console.
@@ -107,6 +112,7 @@ class Os {
   // on standard error.
   virtual void show_warning_box(std::string_view text, std::string_view caption) = 0;
   virtual LocalTime local_time() = 0;
+  virtual void sleep_ms(std::uint32_t ms) = 0;
   virtual std::uint32_t random_u32() = 0;
 
   // --- Helpers built on the above ------------------------------------------

@@ -170,6 +170,9 @@ class PosixOs final : public Os {
 
   void write_stdout(std::string_view text) override { (void)write_all_fd(STDOUT_FILENO, text); }
   void write_stderr(std::string_view text) override { (void)write_all_fd(STDERR_FILENO, text); }
+  // Arguments are handed over as bytes; every path arrives as it is.
+  std::string path_for_java_command_line(std::string_view path) override { return std::string(path); }
+
   bool stdout_is_terminal() override { return ::isatty(STDOUT_FILENO) == 1; }
   bool enable_terminal_colours() override { return true; }  // terminals here take them as they are
 
@@ -183,6 +186,12 @@ class PosixOs final : public Os {
     ::localtime_r(&now, &parts);
     return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
             parts.tm_hour,        parts.tm_min,     parts.tm_sec};
+  }
+
+  void sleep_ms(std::uint32_t ms) override {
+    timespec left{static_cast<std::time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
   }
 
   std::uint32_t random_u32() override { return random_(); }

@@ -3,8 +3,10 @@
 #include <bcrypt.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "os/ansi_command_line.h"
 #include "os/handle_win32.h"
 #include "os/msys_pipe_name.h"
 #include "os/system_os.h"
@@ -119,6 +121,29 @@ Handle inheritable_std_handle(DWORD which) {
     return {};
   }
   return Handle(copy);
+}
+
+// Whether the text comes through the ANSI code page unchanged: no character
+// replaced by the default one or by a look-alike ("best fit").
+bool fits_ansi_code_page(std::string_view utf8) {
+  if (GetACP() == CP_UTF8) return true;
+  const std::wstring wide = to_wide(utf8);
+  if (wide.empty()) return true;
+  BOOL used_default = FALSE;
+  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                    nullptr, 0, nullptr, &used_default);
+  return n > 0 && !used_default;
+}
+
+// The short (8.3) form of an existing path, none when the system gives none.
+std::optional<std::string> short_path(std::string_view utf8) {
+  const std::wstring wide = to_wide(utf8);
+  std::wstring out(GetShortPathNameW(wide.c_str(), nullptr, 0), L'\0');
+  if (out.empty()) return std::nullopt;
+  const DWORD n = GetShortPathNameW(wide.c_str(), out.data(), static_cast<DWORD>(out.size()));
+  if (n == 0 || n >= out.size()) return std::nullopt;
+  out.resize(n);
+  return to_utf8_lossy(out);
 }
 
 Status remove_tree(const std::wstring& dir) {
@@ -266,6 +291,10 @@ class Win32Os final : public Os {
     return static_cast<std::uint32_t>(code);
   }
 
+  std::string path_for_java_command_line(std::string_view path) override {
+    return path_for_ansi_command_line(path, fits_ansi_code_page, short_path);
+  }
+
   void write_stdout(std::string_view text) override { write_to(STD_OUTPUT_HANDLE, text); }
   void write_stderr(std::string_view text) override { write_to(STD_ERROR_HANDLE, text); }
 
@@ -306,6 +335,8 @@ class Win32Os final : public Os {
     GetLocalTime(&t);
     return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
   }
+
+  void sleep_ms(std::uint32_t ms) override { Sleep(ms); }
 
   std::uint32_t random_u32() override {
     std::uint32_t value = 0;

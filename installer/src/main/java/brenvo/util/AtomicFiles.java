@@ -35,21 +35,14 @@ public final class AtomicFiles {
 
     /** Copies {@code source} over {@code target} the same way. */
     public static void copy(Path source, Path target) throws IOException {
-        Path temp = tempBeside(target);
-        try (InputStream in = Files.newInputStream(source);
-             FileChannel out = FileChannel.open(temp, StandardOpenOption.WRITE)) {
-            byte[] buffer = new byte[64 * 1024];
-            for (int n; (n = in.read(buffer)) >= 0; ) {
-                ByteBuffer chunk = ByteBuffer.wrap(buffer, 0, n);
-                while (chunk.hasRemaining()) {
-                    out.write(chunk);
+        Path temp = writeTemp(target, out -> {
+            try (InputStream in = Files.newInputStream(source)) {
+                byte[] buffer = new byte[64 * 1024];
+                for (int n; (n = in.read(buffer)) >= 0; ) {
+                    writeFully(out, ByteBuffer.wrap(buffer, 0, n));
                 }
             }
-            out.force(true);
-        } catch (IOException | RuntimeException e) {
-            deleteQuietly(temp, e);
-            throw e;
-        }
+        });
         moveIntoPlace(temp, target);
     }
 
@@ -78,19 +71,33 @@ public final class AtomicFiles {
         }
     }
 
+    /** What goes into a temporary file. */
+    @FunctionalInterface
+    private interface Content {
+        void writeTo(FileChannel out) throws IOException;
+    }
+
     private static Path writeTemp(Path target, byte[] bytes) throws IOException {
+        return writeTemp(target, out -> writeFully(out, ByteBuffer.wrap(bytes)));
+    }
+
+    /** A new temporary file beside {@code target} holding {@code content}, forced to disk. */
+    private static Path writeTemp(Path target, Content content) throws IOException {
         Path temp = tempBeside(target);
         try (FileChannel out = FileChannel.open(temp, StandardOpenOption.WRITE)) {
-            ByteBuffer buffer = ByteBuffer.wrap(bytes);
-            while (buffer.hasRemaining()) {
-                out.write(buffer);
-            }
+            content.writeTo(out);
             out.force(true);
         } catch (IOException | RuntimeException e) {
             deleteQuietly(temp, e);
             throw e;
         }
         return temp;
+    }
+
+    private static void writeFully(FileChannel out, ByteBuffer bytes) throws IOException {
+        while (bytes.hasRemaining()) {
+            out.write(bytes);
+        }
     }
 
     private static Path tempBeside(Path target) throws IOException {
