@@ -70,7 +70,8 @@ BOOTSTRAP_SOURCES := $(call sources,bootstrap)
 
 build/bootstrap-%/build.ninja: | setup
 	$(ENV); cd bootstrap && cmake --preset $* -DVELMORA_CHECKER_JAR=$(CURDIR)/$(DIST)/checker.jar \
-	  -DVELMORA_INSTALLER_JAR=$(CURDIR)/$(DIST)/installer.jar >/dev/null
+	  -DVELMORA_INSTALLER_JAR=$(CURDIR)/$(DIST)/installer.jar \
+	  $(if $(VELMORA_HOMEPAGE),-DVELMORA_HOMEPAGE='$(VELMORA_HOMEPAGE)') >/dev/null
 
 build/bootstrap-native/velmora-native-bootstrap: build/bootstrap-native/build.ninja
 build/bootstrap-mingw/velmora-native-bootstrap.exe: build/bootstrap-mingw/build.ninja

@@ -123,7 +123,7 @@ expect_line "$out" "] All done"
 # holder has let go (run_case checks that nothing is left).
 fake_java "$sandbox/held/jdk/bin" "check=0 run=0 hold=2000"
 run_case held "JAVA_HOME=$(win "$sandbox/held/jdk")"
-has "$sandbox/held/out" "] All done"
+expect_line "$sandbox/held/out" "] All done"
 
 # 2c: a temporary directory whose name holds a character outside Wine's ANSI
 # code page (1252 here: "ë" is in it, "Ż" is not). The stand-in reads its
@@ -131,7 +131,7 @@ has "$sandbox/held/out" "] All done"
 # reach it in their short form and open.
 fake_java "$sandbox/ansi/jdk/bin" "check=0 run=0"
 case_temp="$sandbox/ansi/home/Żoë" run_case ansi "JAVA_HOME=$(win "$sandbox/ansi/jdk")"
-has "$sandbox/ansi/out" "] All done"
+expect_line "$sandbox/ansi/out" "] All done"
 ! grep -q '?' "$sandbox/ansi/java.log" || fail "ansi: an archive path reached Java garbled"
 [ "$(grep -c '~' "$sandbox/ansi/java.log")" = 2 ] || fail "ansi: the archives were not handed over in their short form"
 cmp -s "$(ls -S "$sandbox/ansi/copies/"* | head -1)" "$dist/installer.jar" || fail "ansi: the installer archive did not open"

@@ -80,7 +80,6 @@ TEST_F(Fetch, FaultTable) {
       {"/_slowhead/7000", "error sending request for url ({url}) | operation timed out"},
       // The head limit covers the whole head, however slowly it trickles in,
       // and every redirect on the way, however quick each hop is on its own.
-      {"/_tricklehead/1000", "error sending request for url ({url}) | operation timed out"},
       {"/_slowhops/4/1000", "error sending request for url ({url}) | operation timed out"},
       {"/_slowbody/7000", "error decoding response body for url ({url}) | operation timed out"},
       {"/_truncate", "error decoding response body for url ({url})"},
@@ -95,6 +94,19 @@ TEST_F(Fetch, FaultTable) {
     if (c.prefixes == "/_truncate" || c.prefixes == "/_drop") got = got.substr(0, got.find(" | "));
     EXPECT_EQ(got, expected) << c.prefixes;
   }
+}
+
+// A head sent one byte a second never completes within the limit, although
+// bytes keep coming. The test kit's listener for it is reached directly: a
+// redirect to another port would test the system's redirects instead.
+TEST_F(Fetch, HeadLimitCoversAHeadSentByteByByte) {
+  Result<std::string> port = fetch_text(*client_, world_->base() + "/_trickleport", any_size);
+  ASSERT_TRUE(port) << port.error().message();
+  std::string url = "http://127.0.0.1:" + *port + "/1000/files/fetch/body.txt";
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(outcome(fetch_bytes(*client_, url, any_size), body_),
+            "error sending request for url (" + url + ") | operation timed out");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }
 
 // The digest worked out while the body arrived is that of the bytes handed

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cwctype>
+#include <mutex>
+#include <thread>
 #include <map>
 #include <memory>
 #include <new>
@@ -14,7 +17,6 @@
 #include "os/body_hasher.h"
 #include "os/http_client.h"
 #include "os/text_win32.h"
-#include "os/watchdog.h"
 
 namespace velmora {
 namespace {
@@ -122,6 +124,55 @@ std::string env_proxy(bool secure) {
 Result<Internet> open_configured_session(const std::wstring& user_agent, DWORD access,
                                          const std::wstring& proxy);
 
+struct HeadOutcome {
+  bool sent = false;
+  DWORD code = 0;
+};
+
+// Sends the request and waits for its whole head, redirects included, until
+// `deadline`; none when the deadline passed. WinHTTP restarts its receive
+// time limit with every byte and every redirect, so a head sent slowly
+// enough never runs out of it, and some implementations keep reading a
+// request closed meanwhile until its head is complete. So the wait runs on
+// a thread of its own: at the deadline the request is closed (which cancels
+// the wait where the system can) and the thread is left to end by itself.
+std::optional<HeadOutcome> send_within(Internet& request, Clock::time_point deadline) {
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    HeadOutcome outcome;
+  };
+  auto shared = std::make_shared<Shared>();
+  HINTERNET handle = request.get();
+  std::thread waiter;
+  try {
+    waiter = std::thread([shared, handle] {
+      HeadOutcome outcome;
+      outcome.sent = WinHttpSendRequest(handle, L"accept: */*", static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0,
+                                        0, 0) &&
+                     WinHttpReceiveResponse(handle, nullptr);
+      outcome.code = outcome.sent ? 0 : GetLastError();
+      std::lock_guard<std::mutex> lock(shared->mutex);
+      shared->outcome = outcome;
+      shared->done = true;
+      shared->finished.notify_all();
+    });
+  } catch (const std::system_error&) {
+    return HeadOutcome{false, ERROR_NOT_ENOUGH_MEMORY};
+  }
+  std::unique_lock<std::mutex> lock(shared->mutex);
+  if (shared->finished.wait_until(lock, deadline, [&] { return shared->done; })) {
+    lock.unlock();
+    waiter.join();
+    return shared->outcome;
+  }
+  lock.unlock();
+  waiter.detach();
+  WinHttpCloseHandle(request.release());
+  return std::nullopt;
+}
+
 class WinHttpClient final : public HttpClient {
  public:
   WinHttpClient(Internet session, bool system_decodes, HttpClientSettings settings)
@@ -177,21 +228,10 @@ class WinHttpClient final : public HttpClient {
     if (!request) return errors::with_url(errors::sending, target, winhttp_error(GetLastError()));
     configure(request.get());
 
-    // WinHTTP restarts its receive time limit with every byte and every
-    // redirect, so a head sent slowly enough never runs out of it. The
-    // whole head, redirects included, is bounded here instead: at the
-    // deadline the request is closed, which ends the wait.
-    HINTERNET watched = request.get();
-    head_watchdog_.arm(started + settings_.head_timeout,
-                       [watched] { WinHttpCloseHandle(watched); });
-    bool sent = WinHttpSendRequest(request.get(), L"accept: */*", static_cast<DWORD>(-1L),
-                                   WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
-                WinHttpReceiveResponse(request.get(), nullptr);
-    DWORD code = sent ? 0 : GetLastError();
-    if (head_watchdog_.disarm()) {
-      request.release();  // already closed
-      return errors::with_url(errors::sending, target, Error(std::string(errors::timed_out)));
-    }
+    std::optional<HeadOutcome> head = send_within(request, started + settings_.head_timeout);
+    if (!head) return errors::with_url(errors::sending, target, Error(std::string(errors::timed_out)));
+    bool sent = head->sent;
+    DWORD code = head->code;
     if (!sent) return head_failure(code, target, started);
 
     HttpResponse response;
@@ -358,7 +398,6 @@ class WinHttpClient final : public HttpClient {
   bool system_decodes_;
   HttpClientSettings settings_;
   BodyHasher hasher_;
-  Watchdog head_watchdog_;
   Internet direct_session_;
   std::map<std::wstring, Internet> proxy_sessions_;
   // Declared after the sessions: closed before them.

@@ -118,7 +118,8 @@ public final class UpdateMeta extends AbstractMeta {
             if (self.isPresent()) {
                 return CompletableFuture.completedFuture(self.get());
             }
-            return fetchBytes(base -> base + info.path(), AGENT_ARCHIVE_LIMIT).thenApplyAsync(bytes -> save(bytes, info), executor);
+            return fetchBytes(base -> base + info.path(), AGENT_ARCHIVE_LIMIT)
+                    .thenApplyAsync(bytes -> save(bytes, info), executor);
         }, executor);
     }
 

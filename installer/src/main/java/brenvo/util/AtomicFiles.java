@@ -9,6 +9,10 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
+import java.nio.file.attribute.PosixFileAttributeView;
+import java.nio.file.attribute.PosixFilePermission;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.util.Set;
 
 /**
  * Replaces files so that a crash or a kill at any moment leaves either the old
@@ -35,21 +39,14 @@ public final class AtomicFiles {
 
     /** Copies {@code source} over {@code target} the same way. */
     public static void copy(Path source, Path target) throws IOException {
-        Path temp = tempBeside(target);
-        try (InputStream in = Files.newInputStream(source);
-             FileChannel out = FileChannel.open(temp, StandardOpenOption.WRITE)) {
-            byte[] buffer = new byte[64 * 1024];
-            for (int n; (n = in.read(buffer)) >= 0; ) {
-                ByteBuffer chunk = ByteBuffer.wrap(buffer, 0, n);
-                while (chunk.hasRemaining()) {
-                    out.write(chunk);
+        Path temp = writeTemp(target, out -> {
+            try (InputStream in = Files.newInputStream(source)) {
+                byte[] buffer = new byte[64 * 1024];
+                for (int n; (n = in.read(buffer)) >= 0; ) {
+                    writeFully(out, ByteBuffer.wrap(buffer, 0, n));
                 }
             }
-            out.force(true);
-        } catch (IOException | RuntimeException e) {
-            deleteQuietly(temp, e);
-            throw e;
-        }
+        });
         moveIntoPlace(temp, target);
     }
 
@@ -78,13 +75,21 @@ public final class AtomicFiles {
         }
     }
 
+    /** What goes into a temporary file. */
+    @FunctionalInterface
+    private interface Content {
+        void writeTo(FileChannel out) throws IOException;
+    }
+
     private static Path writeTemp(Path target, byte[] bytes) throws IOException {
+        return writeTemp(target, out -> writeFully(out, ByteBuffer.wrap(bytes)));
+    }
+
+    /** A new temporary file beside {@code target} holding {@code content}, forced to disk. */
+    private static Path writeTemp(Path target, Content content) throws IOException {
         Path temp = tempBeside(target);
         try (FileChannel out = FileChannel.open(temp, StandardOpenOption.WRITE)) {
-            ByteBuffer buffer = ByteBuffer.wrap(bytes);
-            while (buffer.hasRemaining()) {
-                out.write(buffer);
-            }
+            content.writeTo(out);
             out.force(true);
         } catch (IOException | RuntimeException e) {
             deleteQuietly(temp, e);
@@ -93,10 +98,37 @@ public final class AtomicFiles {
         return temp;
     }
 
+    private static void writeFully(FileChannel out, ByteBuffer bytes) throws IOException {
+        while (bytes.hasRemaining()) {
+            out.write(bytes);
+        }
+    }
+
     private static Path tempBeside(Path target) throws IOException {
         Path dir = target.toAbsolutePath().getParent();
         // A dot name keeps a leftover from a killed run out of the launchers' listings.
-        return Files.createTempFile(dir, "." + target.getFileName(), ".tmp");
+        Path temp = Files.createTempFile(dir, "." + target.getFileName(), ".tmp");
+        try {
+            givePermissionsOfTarget(temp, target);
+        } catch (IOException | RuntimeException e) {
+            deleteQuietly(temp, e);
+            throw e;
+        }
+        return temp;
+    }
+
+    /**
+     * A temporary file is made readable by its owner only; the file that replaces the target
+     * keeps the target's permissions instead, or the usual ones of a new file (rw-r--r--).
+     */
+    private static void givePermissionsOfTarget(Path temp, Path target) throws IOException {
+        if (Files.getFileAttributeView(temp, PosixFileAttributeView.class) == null) {
+            return;
+        }
+        Set<PosixFilePermission> permissions = Files.exists(target)
+                ? Files.getPosixFilePermissions(target)
+                : PosixFilePermissions.fromString("rw-r--r--");
+        Files.setPosixFilePermissions(temp, permissions);
     }
 
     private static void moveIntoPlace(Path temp, Path target) throws IOException {

@@ -32,7 +32,28 @@ public final class JsonUtil {
         return Json.read(text);
     }
 
-    private static void checkDepth(String text) {
+    /**
+     * Like {@link #read}, and a document that starts with an object or an array must end with it:
+     * mjson stops at the end of the first value and drops whatever follows, which for a file we
+     * rewrite would silently lose that part.
+     */
+    public static Json readWhole(String text) {
+        int end = checkDepth(text);
+        Json json = Json.read(text);
+        if (!json.isObject() && !json.isArray()) {
+            return json;
+        }
+        for (int i = end; i < text.length(); i++) {
+            char c = text.charAt(i);
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+                throw new JsonParseException("Unexpected text after the JSON document at character " + i);
+            }
+        }
+        return json;
+    }
+
+    /** Where the outermost object or array ends (the index after it), or -1 when it does not. */
+    private static int checkDepth(String text) {
         int depth = 0;
         boolean inString = false;
         for (int i = 0; i < text.length(); i++) {
@@ -50,9 +71,28 @@ public final class JsonUtil {
                     throw new JsonParseException("JSON nested deeper than " + MAX_DEPTH + " levels at character " + i);
                 }
             } else if (c == ']' || c == '}') {
-                depth--;
+                if (--depth == 0) {
+                    return i + 1;
+                }
             }
         }
+        return -1;
+    }
+
+    /**
+     * The value at {@code key} of {@code object}, or {@code empty} added there when the key is
+     * missing; fails when the value is not of {@code empty}'s kind (object or array).
+     */
+    public static Json childOrAdd(Json object, String key, Json empty, String description) {
+        Json child = object.at(key);
+        if (child == null) {
+            object.set(key, empty);
+            return empty;
+        }
+        if (empty.isObject() ? !child.isObject() : !child.isArray()) {
+            throw new IllegalArgumentException(description + ": " + child);
+        }
+        return child;
     }
 
     /** The string at {@code key}; fails when it is missing or not a string (null included). */

@@ -20,6 +20,8 @@ import java.util.zip.GZIPOutputStream;
  *   /_slowhead/MS/rest      wait MS milliseconds before the status line
  *   /_tricklehead/MS/rest   send the head one byte every MS milliseconds (through a
  *                           listener of its own, reached by one quick redirect)
+ *   /_trickleport           answer with that listener's port, for clients that
+ *                           go to http://127.0.0.1:PORT/MS/rest themselves
  *   /_slowhops/N/MS/rest    N redirects (302), each waiting MS before its head
  *   /_slowbody/MS/rest      send the head and half the body, wait MS, send the rest
  *   /_truncate/rest         announce the whole length, send half, close
@@ -83,6 +85,10 @@ final class Faults {
                     String target = "http://127.0.0.1:" + world.trickle().port() + "/" + parts[1] + rest
                             + (query != null ? "?" + query : "");
                     write(exchange, redirectWithPage(target), plan);
+                    return;
+                }
+                case "_trickleport" -> {
+                    write(exchange, Response.text(200, Integer.toString(world.trickle().port()), "text/plain"), plan);
                     return;
                 }
                 case "_slowhops" -> {

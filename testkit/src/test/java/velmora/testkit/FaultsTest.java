@@ -21,6 +21,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+@org.junit.jupiter.api.Timeout(60)
 /** The fault prefixes the bootstrap's download tests rely on, seen by a plain client. */
 class FaultsTest {
     private static final byte[] BODY = "the quick brown fox jumps over the lazy dog".repeat(100)
@@ -116,6 +117,45 @@ class FaultsTest {
     void truncateAndDropBreakTheConnection() {
         assertThrows(IOException.class, () -> get("/_truncate/data/body.bin"));
         assertThrows(IOException.class, () -> get("/_drop/data/body.bin"));
+    }
+
+    @Test
+    void slowHopsWaitBeforeEveryRedirect() throws Exception {
+        long started = System.nanoTime();
+        HttpResponse<byte[]> hop = get("/_slowhops/2/100/data/body.bin");
+        assertEquals(302, hop.statusCode());
+        assertEquals("/_slowhops/1/100/data/body.bin", hop.headers().firstValue("Location").orElseThrow());
+        HttpResponse<byte[]> last = get("/_slowhops/1/100/data/body.bin");
+        assertEquals("/data/body.bin", last.headers().firstValue("Location").orElseThrow());
+        assertTrue(System.nanoTime() - started >= 200_000_000L);
+    }
+
+    @Test
+    void trickleListenerSendsTheRealAnswer() throws Exception {
+        String port = new String(get("/_trickleport").body(), StandardCharsets.UTF_8);
+        HttpResponse<byte[]> response = client.send(HttpRequest.newBuilder(
+                java.net.URI.create("http://127.0.0.1:" + port + "/1/data/body.bin")).build(),
+                HttpResponse.BodyHandlers.ofByteArray());
+        assertEquals(200, response.statusCode());
+        assertArrayEquals(BODY, response.body());
+    }
+
+    @Test
+    void gzipBombDecodesToItsSizeInZeros() throws Exception {
+        HttpResponse<byte[]> bomb = get("/_gzipbomb/2");
+        assertEquals("gzip", bomb.headers().firstValue("Content-Encoding").orElseThrow());
+        byte[] decoded = new GZIPInputStream(new ByteArrayInputStream(bomb.body())).readAllBytes();
+        assertEquals(2 << 20, decoded.length);
+        assertTrue(bomb.body().length < 64 * 1024);
+    }
+
+    @Test
+    void endlessBodyKeepsComing() throws Exception {
+        HttpResponse<java.io.InputStream> endless = client.send(HttpRequest.newBuilder(world.uri("/_endless")).build(),
+                HttpResponse.BodyHandlers.ofInputStream());
+        try (java.io.InputStream in = endless.body()) {
+            assertEquals(8 << 20, in.readNBytes(8 << 20).length);
+        }
     }
 
     @Test

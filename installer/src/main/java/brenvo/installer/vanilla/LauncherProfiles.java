@@ -2,6 +2,7 @@ package brenvo.installer.vanilla;
 
 import brenvo.model.AgentConfig;
 import brenvo.util.IconUtil;
+import brenvo.util.JsonUtil;
 import mjson.Json;
 
 import java.time.Instant;
@@ -19,13 +20,7 @@ final class LauncherProfiles {
         if (document == null || !document.isObject()) {
             throw new IllegalArgumentException("The profiles document is not a JSON object");
         }
-        Json profiles = document.at("profiles");
-        if (profiles == null) {
-            profiles = Json.object();
-            document.set("profiles", profiles);
-        } else if (!profiles.isObject()) {
-            throw new IllegalArgumentException("profiles is not an object: " + profiles);
-        }
+        Json profiles = JsonUtil.childOrAdd(document, "profiles", Json.object(), "profiles is not an object");
         Json profile = profiles.at(config.installName());
         if (profile == null) {
             profile = Json.object()

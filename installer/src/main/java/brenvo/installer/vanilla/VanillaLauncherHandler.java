@@ -8,6 +8,7 @@ import brenvo.installer.UnsupInstaller;
 import brenvo.model.AgentConfig;
 import brenvo.model.SubchannelInfo;
 import brenvo.util.AtomicFiles;
+import brenvo.util.JsonUtil;
 import brenvo.util.Verifier;
 import mjson.Json;
 
@@ -115,7 +116,7 @@ public final class VanillaLauncherHandler implements LauncherHandler {
         InstallJob.step(top, "Failed to create launcher profile", () -> {
             Path profilesFile = launcherPath.resolve(profilesFileName);
             byte[] previous = Files.readAllBytes(profilesFile);
-            Json document = Json.read(StandardCharsets.UTF_8.newDecoder()
+            Json document = JsonUtil.readWhole(StandardCharsets.UTF_8.newDecoder()
                     .decode(ByteBuffer.wrap(previous)).toString());
             LauncherProfiles.addOrUpdate(document, config, versionId, Instant::now);
             AtomicFiles.replaceKeepingBackup(profilesFile, previous,

@@ -1,6 +1,7 @@
 package brenvo.installer.vanilla;
 
 import brenvo.model.AgentConfig;
+import brenvo.util.JsonUtil;
 import mjson.Json;
 
 import java.nio.file.Path;
@@ -10,9 +11,18 @@ final class VersionDocument {
     private VersionDocument() {
     }
 
+    /**
+     * The version's name, which is also a directory and file name under {@code versions}. The
+     * versions come from the update service, so a name that could leave that directory, or
+     * name an alternate stream on Windows, is refused before anything is written.
+     */
     static String versionId(AgentConfig config) {
-        return config.installName() + "-" + config.subchannelInfo().loaderVersion() + "-"
+        String id = config.installName() + "-" + config.subchannelInfo().loaderVersion() + "-"
                 + config.subchannelInfo().mcVersion();
+        if (id.equals(".") || id.equals("..") || id.chars().anyMatch(c -> c < 0x20 || "/\\:".indexOf(c) >= 0)) {
+            throw new IllegalArgumentException("Not a usable version name: " + id);
+        }
+        return id;
     }
 
     /**
@@ -24,20 +34,10 @@ final class VersionDocument {
             throw new IllegalArgumentException("The loader profile is not a JSON object");
         }
         fabricProfile.set("id", versionId(config));
-        Json arguments = fabricProfile.at("arguments");
-        if (arguments == null) {
-            arguments = Json.object();
-            fabricProfile.set("arguments", arguments);
-        } else if (!arguments.isObject()) {
-            throw new IllegalArgumentException("The loader profile's arguments are not an object: " + arguments);
-        }
-        Json jvm = arguments.at("jvm");
-        if (jvm == null) {
-            jvm = Json.array();
-            arguments.set("jvm", jvm);
-        } else if (!jvm.isArray()) {
-            throw new IllegalArgumentException("The loader profile's jvm arguments are not a list: " + jvm);
-        }
+        Json arguments = JsonUtil.childOrAdd(fabricProfile, "arguments", Json.object(),
+                "The loader profile's arguments are not an object");
+        Json jvm = JsonUtil.childOrAdd(arguments, "jvm", Json.array(),
+                "The loader profile's jvm arguments are not a list");
         jvm.add("-Dfabric.modsFolder=" + modsFolder.toAbsolutePath());
         jvm.add("-javaagent:" + agentPath + "=" + config.toBase64());
         return fabricProfile;

@@ -146,8 +146,11 @@ class VanillaLauncherHandlerTest {
             profile not an object | {"profiles":{"velmora":"text"}}                  | Failed to create launcher profile
             not an object         | []                                               | Failed to create launcher profile
             malformed             | {"profiles":{                                    | Failed to create launcher profile
+            text after the object | {"profiles":{}} {"profiles":{}}                  | Failed to create launcher profile
+            nested too deep       | {"profiles":{},"x":DEEP}                         | Failed to create launcher profile
             """)
-    void profilesDocuments(String name, String document, String outcome) throws Exception {
+    void profilesDocuments(String name, String template, String outcome) throws Exception {
+        String document = template.replace("DEEP", "[".repeat(5000) + "]".repeat(5000));
         Files.writeString(root.resolve(PROFILES), document);
         CompletableFuture<Void> install = install(config(app));
         if (outcome.equals("ok")) {
@@ -186,6 +189,20 @@ class VanillaLauncherHandlerTest {
         Json written = versionDocument(VERSION_ID);
         assertEquals(original.at("libraries"), written.at("libraries"));
         assertEquals(original.at("mainClass"), written.at("mainClass"));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @CsvSource(delimiter = '|', textBlock = """
+            climbs out          | 1.21.8/../../../outside
+            backslash separator | 1.21.8\\..\\..\\outside
+            stream on Windows   | 1.21.8:stream
+            """)
+    void aGameVersionThatIsNoPlainNameIsRefusedBeforeAnyChange(String name, String mcVersion) throws Exception {
+        Map<String, String> before = snapshot(root);
+        Throwable failure = failureOf(install(config(app, mcVersion, Optional.of("Velmora"))));
+        assertEquals("Not a usable version name: velmora-0.17.2-" + mcVersion, failure.getMessage());
+        assertEquals(before, snapshot(root));
+        assertTasksBalanced(app, "installer.vanilla.task.installing", 6);
     }
 
     @Test
