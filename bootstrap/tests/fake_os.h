@@ -38,8 +38,8 @@ class FakeOs : public Os {
   ProcessHandler on_spawn;                // default: exit code 0
   std::set<std::string> failing_creates;  // create_dir fails here (create_dir_all through it)
   std::set<std::string> failing_opens;    // open_for_write fails for paths ending so
-  std::map<std::string, std::string>
-      java_paths;            // path_for_java_command_line answers; else the path
+  // What path_for_java_command_line answers for a path; any other path comes back as it is.
+  std::map<std::string, std::string> java_paths;
   int failing_removals = 0;  // remove_dir_all fails this many times first
   bool terminal = false;
   bool colours_renderable = true;  // what enable_terminal_colours() answers
