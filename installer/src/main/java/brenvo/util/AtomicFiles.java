@@ -9,6 +9,10 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
+import java.nio.file.attribute.PosixFileAttributeView;
+import java.nio.file.attribute.PosixFilePermission;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.util.Set;
 
 /**
  * Replaces files so that a crash or a kill at any moment leaves either the old
@@ -103,7 +107,28 @@ public final class AtomicFiles {
     private static Path tempBeside(Path target) throws IOException {
         Path dir = target.toAbsolutePath().getParent();
         // A dot name keeps a leftover from a killed run out of the launchers' listings.
-        return Files.createTempFile(dir, "." + target.getFileName(), ".tmp");
+        Path temp = Files.createTempFile(dir, "." + target.getFileName(), ".tmp");
+        try {
+            givePermissionsOfTarget(temp, target);
+        } catch (IOException | RuntimeException e) {
+            deleteQuietly(temp, e);
+            throw e;
+        }
+        return temp;
+    }
+
+    /**
+     * A temporary file is made readable by its owner only; the file that replaces the target
+     * keeps the target's permissions instead, or the usual ones of a new file (rw-r--r--).
+     */
+    private static void givePermissionsOfTarget(Path temp, Path target) throws IOException {
+        if (Files.getFileAttributeView(temp, PosixFileAttributeView.class) == null) {
+            return;
+        }
+        Set<PosixFilePermission> permissions = Files.exists(target)
+                ? Files.getPosixFilePermissions(target)
+                : PosixFilePermissions.fromString("rw-r--r--");
+        Files.setPosixFilePermissions(temp, permissions);
     }
 
     private static void moveIntoPlace(Path temp, Path target) throws IOException {

@@ -2,11 +2,14 @@ package brenvo.util;
 
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.api.condition.DisabledOnOs;
+import org.junit.jupiter.api.condition.OS;
 import org.junit.jupiter.api.io.TempDir;
 
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.attribute.PosixFilePermissions;
 import java.util.List;
 import java.util.stream.Stream;
 
@@ -59,5 +62,19 @@ class AtomicFilesTest {
                 () -> AtomicFiles.replaceKeepingBackup(target, "previous".getBytes(), "new".getBytes()));
         assertEquals("the older backup", Files.readString(backup));
         assertFalse(names().stream().anyMatch(name -> name.endsWith(".tmp")), names().toString());
+    }
+
+    @Test
+    @DisabledOnOs(OS.WINDOWS)
+    void aReplacedFileKeepsItsPermissionsAndANewOneIsReadableByAll() throws Exception {
+        Path kept = dir.resolve("unsup.ini");
+        Files.writeString(kept, "old");
+        Files.setPosixFilePermissions(kept, PosixFilePermissions.fromString("rw-rw----"));
+        AtomicFiles.writeString(kept, "new");
+        assertEquals("rw-rw----", PosixFilePermissions.toString(Files.getPosixFilePermissions(kept)));
+
+        Path created = dir.resolve("brenvo.jar");
+        AtomicFiles.copy(kept, created);
+        assertEquals("rw-r--r--", PosixFilePermissions.toString(Files.getPosixFilePermissions(created)));
     }
 }
