@@ -14,28 +14,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 
-# The largest top-level window of the installer on $DISPLAY as "W H X Y", or nothing.
-app_window() {
-  xwininfo -root -tree 2>/dev/null | awk '/^     0x/ && /"brenvo-app-App"/ {
-    split($(NF-1), a, /[x+]/); if (a[1] * a[2] > best) { best = a[1] * a[2]; g = a[1] " " a[2] " " a[3] " " a[4] } }
-    END { if (best) print g }' | awk '$1 >= 200 && $2 >= 50'
-}
-
-# Waits until the installer shows a window at least MIN_HEIGHT high; prints it.
-wait_window() {
-  local min=$1
-  for _ in $(seq 900); do
-    kill -0 "$boot" 2>/dev/null || return 1
-    read -r w h x y < <(app_window) || true
-    if [ -n "${h:-}" ] && [ "$h" -ge "$min" ]; then
-      sleep 2 # let it paint
-      echo "$w $h $x $y"
-      return 0
-    fi
-    sleep 0.2
-  done
-  return 1
-}
+source "$top/scripts/x-window.sh"
 
 if [ "${1:-}" = --headless ]; then
   # Inside xvfb-run: run the bootstrap, photograph the installer's first window;
@@ -49,10 +28,8 @@ if [ "${1:-}" = --headless ]; then
     import -window root "$shots/make-run-first-window.png"
     echo "run: screenshot of the installer's first window: $shots/make-run-first-window.png"
     if [ "$h" -lt 200 ]; then
-      # The launcher choice (two launcher roots): open the list under the prompt,
-      # take its first entry (the official launcher), then Select at the bottom right.
-      java "$top/scripts/x-click.java" $((x + w / 2)) $((y + 42)) $((x + w / 2)) $((y + 64)) \
-        $((x + w - 45)) $((y + h - 20))
+      # The launcher choice (two launcher roots).
+      choose_first_launcher "$w" "$h" "$x" "$y"
       if read -r w h x y < <(wait_window 200); then
         import -window root "$shots/make-run-installer-window.png"
         echo "run: screenshot of the installer window: $shots/make-run-installer-window.png"

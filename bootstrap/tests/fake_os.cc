@@ -70,7 +70,8 @@ Status FakeOs::remove_dir_all(std::string_view path) {
   if (failing_removals > 0) {
     --failing_removals;
     events.push_back("remove failed " + text);
-    return Error::os("The process cannot access the file because it is being used by another process.", 32);
+    return Error::os(
+        "The process cannot access the file because it is being used by another process.", 32);
   }
   for (const auto& entry : entries_under(text)) tree.erase(entry);
   tree.erase(text);

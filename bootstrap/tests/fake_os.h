@@ -26,22 +26,23 @@ class FakeOs : public Os {
   explicit FakeOs(OsKind kind = OsKind::windows);
 
   // --- set-up ---
-  void add_dir(const std::string& path);    // with its ancestors
+  void add_dir(const std::string& path);  // with its ancestors
   void add_file(const std::string& path, std::string content = {});
   void set_env(const std::string& name, std::string value) {
     env[name] = {EnvVar::State::set, std::move(value)};
   }
 
-  std::string temp_base;                    // what temp_dir() answers
+  std::string temp_base;  // what temp_dir() answers
   std::map<std::string, EnvVar> env;
   RegistryString registry{RegistryString::Failure::open_key, {}, "not there (0x80070002)"};
-  ProcessHandler on_spawn;                  // default: exit code 0
-  std::set<std::string> failing_creates;    // create_dir fails here (create_dir_all through it)
-  std::set<std::string> failing_opens;      // open_for_write fails for paths ending so
-  std::map<std::string, std::string> java_paths;  // path_for_java_command_line answers; else the path
-  int failing_removals = 0;                 // remove_dir_all fails this many times first
+  ProcessHandler on_spawn;                // default: exit code 0
+  std::set<std::string> failing_creates;  // create_dir fails here (create_dir_all through it)
+  std::set<std::string> failing_opens;    // open_for_write fails for paths ending so
+  // What path_for_java_command_line answers for a path; any other path comes back as it is.
+  std::map<std::string, std::string> java_paths;
+  int failing_removals = 0;  // remove_dir_all fails this many times first
   bool terminal = false;
-  bool colours_renderable = true;          // what enable_terminal_colours() answers
+  bool colours_renderable = true;  // what enable_terminal_colours() answers
   LocalTime now{2026, 1, 31, 9, 5, 7};
   std::vector<std::uint32_t> random_values;  // cycled; empty: a counter
 
@@ -49,8 +50,8 @@ class FakeOs : public Os {
   std::map<std::string, std::optional<std::string>> tree;  // nullopt: a directory
   std::vector<Spawn> spawns;
   std::string out, err;
-  std::vector<std::string> boxes;            // "caption|text"
-  std::vector<std::string> events;           // spawns, removals, pauses and boxes in order
+  std::vector<std::string> boxes;   // "caption|text"
+  std::vector<std::string> events;  // spawns, removals, pauses and boxes in order
   int colour_enables = 0;
 
   bool exists(const std::string& path) const { return tree.count(path) != 0; }

@@ -143,20 +143,21 @@ int fake_java(const std::vector<std::string>& args) {
   }
   // The holder inherits an open handle of the archive and keeps it until it ends, as
   // a Java process on its way out or a virus scanner would.
-  if (const unsigned long hold = configured_status("hold"); hold > 0 && !archive.ends_with("checker.jar")) {
+  if (const unsigned long hold = configured_status("hold");
+      hold > 0 && !archive.ends_with("checker.jar")) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     std::wstring wide_archive(archive.size(), L'\0');
-    wide_archive.resize(static_cast<std::size_t>(MultiByteToWideChar(
-        CP_UTF8, 0, archive.data(), static_cast<int>(archive.size()), wide_archive.data(),
-        static_cast<int>(wide_archive.size()))));
+    wide_archive.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, archive.data(), static_cast<int>(archive.size()),
+                            wide_archive.data(), static_cast<int>(wide_archive.size()))));
     CreateFileW(wide_archive.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                 OPEN_EXISTING, 0, nullptr);
     std::wstring command = L"\"" + own_path().wstring() + L"\" sleep " + std::to_wstring(hold);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                       &process)) {
+    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                       &startup, &process)) {
       CloseHandle(process.hProcess);
       CloseHandle(process.hThread);
     }

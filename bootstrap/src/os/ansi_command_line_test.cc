@@ -11,12 +11,14 @@ namespace {
 
 // A code page without "ë" and "Ż", and the short forms a volume keeps.
 bool fits(std::string_view text) {
-  return text.find("\xC3\xAB") == std::string_view::npos && text.find("\xC5\xBB") == std::string_view::npos;
+  return text.find("\xC3\xAB") == std::string_view::npos &&
+         text.find("\xC5\xBB") == std::string_view::npos;
 }
 
 TEST(AnsiCommandLine, APathOutsideTheCodePageGoesAsItsShortFormWhereThereIsOne) {
   const std::map<std::string, std::string> short_forms = {
-      {"C:\\Users\\Zo\xC3\xAB\\Temp\\.tmpAbC123\\abcdefginstaller.jar", "C:\\Users\\ZO~1\\Temp\\TMPABC~1\\ABCDEF~1.JAR"},
+      {"C:\\Users\\Zo\xC3\xAB\\Temp\\.tmpAbC123\\abcdefginstaller.jar",
+       "C:\\Users\\ZO~1\\Temp\\TMPABC~1\\ABCDEF~1.JAR"},
       {"C:\\Users\\Bob\\Temp\\x.jar", "C:\\Users\\Bob\\Temp\\x.jar"},
       // A volume without short names answers with the long form.
       {"D:\\Zo\xC3\xAB\\x.jar", "D:\\Zo\xC3\xAB\\x.jar"},

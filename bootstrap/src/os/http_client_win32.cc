@@ -6,12 +6,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cwctype>
-#include <mutex>
-#include <thread>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "os/body_hasher.h"
@@ -149,8 +149,8 @@ std::optional<HeadOutcome> send_within(Internet& request, Clock::time_point dead
   try {
     waiter = std::thread([shared, handle] {
       HeadOutcome outcome;
-      outcome.sent = WinHttpSendRequest(handle, L"accept: */*", static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0,
-                                        0, 0) &&
+      outcome.sent = WinHttpSendRequest(handle, L"accept: */*", static_cast<DWORD>(-1L),
+                                        WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
                      WinHttpReceiveResponse(handle, nullptr);
       outcome.code = outcome.sent ? 0 : GetLastError();
       std::lock_guard<std::mutex> lock(shared->mutex);
@@ -229,7 +229,8 @@ class WinHttpClient final : public HttpClient {
     configure(request.get());
 
     std::optional<HeadOutcome> head = send_within(request, started + settings_.head_timeout);
-    if (!head) return errors::with_url(errors::sending, target, Error(std::string(errors::timed_out)));
+    if (!head)
+      return errors::with_url(errors::sending, target, Error(std::string(errors::timed_out)));
     bool sent = head->sent;
     DWORD code = head->code;
     if (!sent) return head_failure(code, target, started);

@@ -171,7 +171,9 @@ class PosixOs final : public Os {
   void write_stdout(std::string_view text) override { (void)write_all_fd(STDOUT_FILENO, text); }
   void write_stderr(std::string_view text) override { (void)write_all_fd(STDERR_FILENO, text); }
   // Arguments are handed over as bytes; every path arrives as it is.
-  std::string path_for_java_command_line(std::string_view path) override { return std::string(path); }
+  std::string path_for_java_command_line(std::string_view path) override {
+    return std::string(path);
+  }
 
   bool stdout_is_terminal() override { return ::isatty(STDOUT_FILENO) == 1; }
   bool enable_terminal_colours() override { return true; }  // terminals here take them as they are

@@ -130,8 +130,9 @@ bool fits_ansi_code_page(std::string_view utf8) {
   const std::wstring wide = to_wide(utf8);
   if (wide.empty()) return true;
   BOOL used_default = FALSE;
-  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                                    nullptr, 0, nullptr, &used_default);
+  const int n =
+      WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                          nullptr, 0, nullptr, &used_default);
   return n > 0 && !used_default;
 }
 

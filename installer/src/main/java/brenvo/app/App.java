@@ -68,7 +68,8 @@ public final class App implements AppFramework {
         this.environment = environment;
         this.launcherInstalls = List.copyOf(launchers.orElseGet(environment.discovery()));
         this.presetAgentConfig = agentConfig.orElseGet(() -> environment.services().applyTo(DEFAULT_AGENT_CONFIG));
-        this.executor = Executors.newVirtualThreadPerTaskExecutor();
+        // A new virtual thread per task, named so that every log line says which worker wrote it.
+        this.executor = Executors.newThreadPerTaskExecutor(Thread.ofVirtual().name("installer-worker-", 0).factory());
         // One client for every service, built while start-up goes on.
         this.httpClient = new BackgroundHttpClient(
                 () -> MetaHttpClient.create(environment.services().productUrl(), executor), executor);

@@ -163,7 +163,9 @@ class InstallerWindowTest {
             gui.screenshot(box, screenshot);
             gui.clickButton(box, "OK");
             assertEquals(1, harness.awaitExit());
-            assertTrue(stderr.text().contains("ERROR Velmora Installer - Error in install"), stderr.text());
+            // The completion handling runs on a worker, and its line names that worker.
+            assertTrue(stderr.text().matches(
+                    "(?s).*\\[installer-worker-\\d+] ERROR Velmora Installer - Error in install.*"), stderr.text());
         }
     }
 
