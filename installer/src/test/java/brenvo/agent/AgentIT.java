@@ -144,6 +144,7 @@ class AgentIT {
     @ValueSource(strings = {"vanilla", "prism"})
     void currentSubchannelRunsThePackUpdaterThenTheGame(String layout) throws Exception {
         GameInstall install = install(layout, installed());
+        Files.writeString(install.gameDir().resolve(Agent.AGENT_LOG), "the log of an earlier start\n");
 
         GameProcess.Result game = start(install);
 
@@ -199,6 +200,7 @@ class AgentIT {
         }
         Path updaterCopy = install.agentArchive().resolveSibling("brenvo-updater.jar");
         Files.writeString(updaterCopy, "an updater copy from an earlier hand-over");
+        Files.writeString(install.gameDir().resolve("brenvo-updater.log"), "the log of an earlier updater\n");
         service.setLatestSubchannel("next\n");
         Path jvmReports = Files.createDirectories(dir.resolve("jvm-reports"));
         String report = "-Xlog:arguments=info:file=" + jvmReports.resolve("jvm-%p.log");
@@ -229,6 +231,7 @@ class AgentIT {
         assertEquals(expected, handedOver);
         waitFor(() -> install.read("brenvo-updater.log").contains("Picked up JDK_JAVA_OPTIONS"),
                 "the updater's output in brenvo-updater.log");
+        assertFalse(install.read("brenvo-updater.log").contains("earlier updater"), "the updater log was not emptied");
     }
 
     /**
