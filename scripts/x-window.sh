@@ -25,9 +25,22 @@ wait_window() {
   return 1
 }
 
+# open_launcher_list W H X Y: in the launcher choice W x H at X,Y, opens the
+# list under the prompt.
+open_launcher_list() {
+  java "$top/scripts/x-click.java" $(($3 + $1 / 2)) $(($4 + 42))
+}
+
+# pick_launcher N W H X Y: in the opened list, takes entry N (1 is the first,
+# the official launcher; the list's rows are 17 pixels high) and presses Select.
+pick_launcher() {
+  java "$top/scripts/x-click.java" $(($4 + $2 / 2)) $(($5 + 64 + ($1 - 1) * 17)) \
+    $(($4 + $2 - 45)) $(($5 + $3 - 20))
+}
+
 # choose_first_launcher W H X Y: in the launcher choice, opens the list under
 # the prompt, takes its first entry (the official launcher) and presses Select.
 choose_first_launcher() {
-  java "$top/scripts/x-click.java" $(($3 + $1 / 2)) $(($4 + 42)) $(($3 + $1 / 2)) $(($4 + 64)) \
-    $(($3 + $1 - 45)) $(($4 + $2 - 20))
+  open_launcher_list "$@"
+  pick_launcher 1 "$@"
 }

@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# The player's and the maintainer's journey, as far as it is joined up so far:
-# the native stand-in on a machine whose only Java is 17 downloads a runtime
+# The player's and the maintainer's journey: the native stand-in on a machine whose only Java is 17 downloads a runtime
 # from the local world and starts the installer; the launcher choice and the
 # Install button are pressed through the X server as a person would; the pack
 # lands in the sandbox's official launcher; the maintainer then publishes and
@@ -9,21 +8,28 @@
 # and promotes a newer subchannel with velmora-publish and the check of the
 # served update service passes; the next start hands over to the updater window,
 # whose Update button (pressed through the X server) installs the new
-# subchannel; the start after that runs the game on it. Not yet covered: the
-# same journey into the Prism root.
+# subchannel; the start after that runs the game on it. Then the player runs the
+# installer again and picks the Prism root; the game is started from the Prism
+# instance as Prism starts it, and the agent runs the pack updater, then the game.
 # Screenshots in build/screenshots/journey-*.png.
 set -euo pipefail
 if [ "${1:-}" = --inner ]; then
-  # Under xvfb-run: drive the installer's windows while the bootstrap runs.
-  top=$2 shots=$3; shift 3
+  # Under xvfb-run: drive the installer's windows while the bootstrap runs,
+  # choosing entry ENTRY (1: the official launcher, 2: Prism) of the launcher
+  # choice; screenshots are named after LEG.
+  top=$2 shots=$3 leg=$4 entry=$5; shift 5
   source "$top/scripts/x-window.sh"
   env -i DISPLAY="$DISPLAY" ${XAUTHORITY:+XAUTHORITY="$XAUTHORITY"} "$@" &
   boot=$!
   if read -r w h x y < <(wait_window 50); then
-    import -window root "$shots/journey-1-launcher-choice.png"
-    [ "$h" -lt 200 ] && choose_first_launcher "$w" "$h" "$x" "$y"
+    import -window root "$shots/$leg-1-launcher-choice.png"
+    if [ "$h" -lt 200 ]; then
+      open_launcher_list "$w" "$h" "$x" "$y"
+      import -window root "$shots/$leg-1-launcher-list.png"
+      pick_launcher "$entry" "$w" "$h" "$x" "$y"
+    fi
     if read -r w h x y < <(wait_window 200); then
-      import -window root "$shots/journey-2-installer.png"
+      import -window root "$shots/$leg-2-installer.png"
       # Install spans the window above the progress bar.
       java "$top/scripts/x-click.java" $((x + w / 2)) $((y + h - 42))
       # The done box takes the focus when the installation has finished; Enter dismisses it.
@@ -32,7 +38,7 @@ if [ "${1:-}" = --inner ]; then
         if xwininfo -root -tree 2>/dev/null | grep -qE '^     0x.*"brenvo-app-App".* [0-9]+x[0-9]+\+' &&
            [ "$(xwininfo -root -tree 2>/dev/null | grep -cE '^     0x[0-9a-f]+ "[^"]*": \("brenvo-app-App"')" -ge 3 ]; then
           sleep 2
-          import -window root "$shots/journey-3-done.png"
+          import -window root "$shots/$leg-3-done.png"
           java "$top/scripts/x-click.java" enter
           break
         fi
@@ -106,7 +112,7 @@ ln -s "$VELMORA_OLD_JAVA" "$sandbox/path/java"
 props="-Duser.home=$home -Dbrenvo.updateUrl=$base/brenvo/ -Dbrenvo.prismMetaUrl=$base/prism/v1/"
 props+=" -Dbrenvo.fabricMetaUrls=$base/fabric-meta/1/,$base/fabric-meta/2/,$base/fabric-meta/3/"
 
-xvfb-run -a bash "$0" --inner "$top" "$shots" HOME="$home" TMPDIR="$sandbox/tmp" PATH="$sandbox/path:/usr/bin:/bin" \
+xvfb-run -a bash "$0" --inner "$top" "$shots" journey 1 HOME="$home" TMPDIR="$sandbox/tmp" PATH="$sandbox/path:/usr/bin:/bin" \
   JAVA_TOOL_OPTIONS="$props" "$work/bootstrap/velmora-native-bootstrap" >"$sandbox/stdout" 2>"$sandbox/stderr" \
   && status=0 || status=$?
 out="$sandbox/stdout"
@@ -202,9 +208,48 @@ expect_line "$game_dir/brenvo.log" "Successfully run unsup, handing over control
 grep -q '"subchannel":"next"' <(python3 -c 'import base64,sys,re; t=open(sys.argv[1]).read(); [print(base64.b64decode(m).decode()) for m in re.findall(r"-javaagent:[^\n]*?=([A-Za-z0-9+/=]+)", t)]' "$sandbox/game-3.cmd") \
   || fail "the third start's agent configuration does not name subchannel next"
 
+# The player runs the installer again and picks the Prism root this time.
+rm -f "$sandbox/stdout" "$sandbox/stderr"
+xvfb-run -a bash "$0" --inner "$top" "$shots" journey-prism 2 HOME="$home" TMPDIR="$sandbox/tmp" \
+  PATH="$sandbox/path:/usr/bin:/bin" JAVA_TOOL_OPTIONS="$props" "$work/bootstrap/velmora-native-bootstrap" \
+  >"$sandbox/stdout" 2>"$sandbox/stderr" && status=0 || status=$?
+[ "$status" = 0 ] || fail "bootstrap exit status $status (Prism)"
+expect_line "$out" "All done"
+for shot in journey-prism-1-launcher-choice journey-prism-1-launcher-list journey-prism-2-installer \
+  journey-prism-3-done; do
+  [ -s "$shots/$shot.png" ] || fail "no screenshot $shot.png"
+done
+
+# The game started as Prism starts the instance: its components and their
+# patches give the agent, the game runs in the instance's .minecraft.
+patch=$(ls "$home"/.local/share/PrismLauncher/instances/*/patches/velmora.brenvo.json 2>/dev/null | head -1)
+if [ -z "$patch" ]; then
+  fail "no Prism instance with the pack's patch"
+else
+  instance=$(dirname "$(dirname "$patch")")
+  prism_game_dir="$instance/.minecraft"
+  mkdir -p "$prism_game_dir"
+  java -cp "$dist/installer.jar" "$top/tests/e2e/lib/PrismGameCommand.java" "$instance" "$JAVA_HOME/bin/java" \
+    "$sandbox/game-classes" standin.Game > "$sandbox/game-prism.cmd" 2>"$sandbox/game-prism.err" \
+    || fail "Prism would not start the instance: $(cat "$sandbox/game-prism.err")"
+  mapfile -t command < "$sandbox/game-prism.cmd"
+  grep -qF -- "-javaagent:$instance/libraries/brenvo.jar=" "$sandbox/game-prism.cmd" \
+    || fail "the Prism instance attaches no agent from its libraries"
+  (cd "$prism_game_dir" && env -u DISPLAY JAVA_TOOL_OPTIONS="$game_props" "${command[@]}" \
+    > "$sandbox/game-prism.out" 2>&1) || fail "the Prism game start failed: $(tail -5 "$sandbox/game-prism.out")"
+  [ "$(cat "$prism_game_dir/pack-updater-double.log" 2>/dev/null)" = client ] \
+    || fail "the pack updater did not run with client in the instance's .minecraft"
+  [ -f "$prism_game_dir/stand-in-game-ran" ] || fail "the game did not start from the Prism instance"
+  updater_line=$(grep -nF "pack updater test double: client run" "$sandbox/game-prism.out" | cut -d: -f1 | head -1)
+  game_line=$(grep -nF "stand-in game: main ran" "$sandbox/game-prism.out" | cut -d: -f1 | head -1)
+  [ -n "$updater_line" ] && [ -n "$game_line" ] && [ "$updater_line" -lt "$game_line" ] \
+    || fail "the Prism start did not run the pack updater, then the game"
+  expect_line "$prism_game_dir/brenvo.log" "Successfully run unsup, handing over control to game"
+fi
+
 if ((failures)); then
   echo "--- stdout"; sed 's/\x1b\[[0-9;]*m//g' "$out" | grep -v 'Downloading file\|Ensuring that\|Creating dir\|Picked up' | tail -30
   echo "--- stderr"; grep -v 'Picked up' "$sandbox/stderr" | tail -20
   exit 1
 fi
-echo "journey: ok (installed $version; game started after the pack updater; subchannel next published, checked, installed by the updater window; the game ran on it)"
+echo "journey: ok (installed $version; game started after the pack updater; subchannel next published, checked, installed by the updater window; the game ran on it; installed into Prism, whose start ran the pack updater, then the game)"
