@@ -1,6 +1,7 @@
 package brenvo.app;
 
 import brenvo.installer.AppFramework;
+import brenvo.installer.ForwardingExecutorService;
 import brenvo.installer.Launcher;
 import brenvo.meta.AgentMeta;
 import brenvo.meta.FabricMeta;
@@ -19,18 +20,13 @@ import java.io.InputStream;
 import java.io.UncheckedIOException;
 import java.net.http.HttpClient;
 import java.nio.charset.StandardCharsets;
-import java.util.Collection;
 import java.util.List;
 import java.util.Optional;
-import java.util.concurrent.Callable;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.CompletionException;
-import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
-import java.util.concurrent.Future;
 import java.util.concurrent.TimeUnit;
-import java.util.concurrent.TimeoutException;
 import java.util.stream.Stream;
 
 /**
@@ -38,7 +34,7 @@ import java.util.stream.Stream;
  * metadata services for the life of the process, opens the window of its mode, and
  * is the framework the launcher handlers work through.
  */
-public final class App implements AppFramework {
+public final class App extends ForwardingExecutorService implements AppFramework {
     private static final Logger LOGGER = LoggerFactory.getLogger("Velmora Installer");
     private static final String DEFAULT_AGENT_CONFIG_RESOURCE = "/default_agent_config.json";
 
@@ -284,75 +280,8 @@ public final class App implements AppFramework {
     }
 
     @Override
-    public void execute(Runnable command) {
-        executor.execute(command);
-    }
-
-    @Override
-    public <T> Future<T> submit(Callable<T> task) {
-        return executor.submit(task);
-    }
-
-    @Override
-    public <T> Future<T> submit(Runnable task, T result) {
-        return executor.submit(task, result);
-    }
-
-    @Override
-    public Future<?> submit(Runnable task) {
-        return executor.submit(task);
-    }
-
-    @Override
-    public <T> List<Future<T>> invokeAll(Collection<? extends Callable<T>> tasks) throws InterruptedException {
-        return executor.invokeAll(tasks);
-    }
-
-    @Override
-    public <T> List<Future<T>> invokeAll(Collection<? extends Callable<T>> tasks, long timeout, TimeUnit unit)
-            throws InterruptedException {
-        return executor.invokeAll(tasks, timeout, unit);
-    }
-
-    @Override
-    public <T> T invokeAny(Collection<? extends Callable<T>> tasks) throws InterruptedException, ExecutionException {
-        return executor.invokeAny(tasks);
-    }
-
-    @Override
-    public <T> T invokeAny(Collection<? extends Callable<T>> tasks, long timeout, TimeUnit unit)
-            throws InterruptedException, ExecutionException, TimeoutException {
-        return executor.invokeAny(tasks, timeout, unit);
-    }
-
-    @Override
-    public void shutdown() {
-        executor.shutdown();
-    }
-
-    @Override
-    public List<Runnable> shutdownNow() {
-        return executor.shutdownNow();
-    }
-
-    @Override
-    public boolean isShutdown() {
-        return executor.isShutdown();
-    }
-
-    @Override
-    public boolean isTerminated() {
-        return executor.isTerminated();
-    }
-
-    @Override
-    public boolean awaitTermination(long timeout, TimeUnit unit) throws InterruptedException {
-        return executor.awaitTermination(timeout, unit);
-    }
-
-    @Override
-    public void close() {
-        executor.close();
+    protected ExecutorService delegate() {
+        return executor;
     }
 
     private static AgentConfig readDefaultAgentConfig() {

@@ -18,18 +18,16 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Optional;
-import java.util.concurrent.AbstractExecutorService;
 import java.util.concurrent.CopyOnWriteArrayList;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
-import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicInteger;
 
 /**
  * The framework without windows: the services point at a local world, progress
  * is recorded as a list of events, and the launcher-open answer is set by the test.
  */
-public final class HeadlessApp extends AbstractExecutorService implements AppFramework {
+public final class HeadlessApp extends ForwardingExecutorService implements AppFramework {
     public static final byte[] UNSUP_JAR = "carried pack updater archive".getBytes();
     public static final byte[] UNSUP_LICENSE = "carried pack updater licence".getBytes();
 
@@ -185,33 +183,8 @@ public final class HeadlessApp extends AbstractExecutorService implements AppFra
     }
 
     @Override
-    public void shutdown() {
-        executor.shutdown();
-    }
-
-    @Override
-    public List<Runnable> shutdownNow() {
-        return executor.shutdownNow();
-    }
-
-    @Override
-    public boolean isShutdown() {
-        return executor.isShutdown();
-    }
-
-    @Override
-    public boolean isTerminated() {
-        return executor.isTerminated();
-    }
-
-    @Override
-    public boolean awaitTermination(long timeout, TimeUnit unit) throws InterruptedException {
-        return executor.awaitTermination(timeout, unit);
-    }
-
-    @Override
-    public void execute(Runnable command) {
-        executor.execute(command);
+    protected ExecutorService delegate() {
+        return executor;
     }
 
     @Override
