@@ -93,17 +93,15 @@ final class GuiDriver {
         waitFor("a showing, enabled " + component.getClass().getSimpleName(),
                 () -> component.isShowing() && component.isEnabled());
         robot.waitForIdle();
-        // A window can be showing for Swing before the X server has mapped it, or still be
-        // moving into its centred place; a click then would land elsewhere. Move the pointer
-        // to the component's current centre until it is seen over it.
-        waitFor("the pointer over the " + component.getClass().getSimpleName(), () -> {
-            if (component.getMousePosition() != null) {
-                return true;
-            }
+        Point centre = onEdt(() -> {
             Point at = component.getLocationOnScreen();
-            robot.mouseMove(at.x + component.getWidth() / 2, at.y + component.getHeight() / 2);
-            return false;
+            return new Point(at.x + component.getWidth() / 2, at.y + component.getHeight() / 2);
         });
+        robot.mouseMove(centre.x, centre.y);
+        // A window can be showing for Swing before the X server has mapped it; a click
+        // then would land on the root window. Wait until the pointer is seen over it.
+        waitFor("the pointer over the " + component.getClass().getSimpleName(),
+                () -> component.getMousePosition() != null);
         robot.mousePress(InputEvent.BUTTON1_DOWN_MASK);
         robot.mouseRelease(InputEvent.BUTTON1_DOWN_MASK);
     }
