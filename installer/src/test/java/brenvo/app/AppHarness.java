@@ -4,10 +4,13 @@ import brenvo.installer.Launcher;
 import brenvo.meta.ServiceSettings;
 import brenvo.model.AgentConfig;
 
+import java.awt.Window;
 import java.util.List;
 import java.util.Optional;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.TimeUnit;
+
+import javax.swing.SwingUtilities;
 
 /**
  * One application in the test's process: real windows, a stand-in handler for every
@@ -32,8 +35,17 @@ final class AppHarness implements AutoCloseable {
     }
 
     @Override
-    public void close() throws InterruptedException {
+    public void close() throws Exception {
         InstallerGui.disposeAll();
+        // A box or dialog a failed test left open would lie over the next test's window, which is
+        // centred on the same spot, and take its clicks.
+        SwingUtilities.invokeAndWait(() -> {
+            for (Window window : Window.getWindows()) {
+                if (window.isShowing()) {
+                    window.dispose();
+                }
+            }
+        });
         main.join(5_000);
         app.shutdownNow();
     }

@@ -33,6 +33,7 @@ import javax.swing.SwingUtilities;
  */
 final class GuiDriver {
     private static final long WAIT_MILLIS = 20_000;
+    private static final int SETTLE_MILLIS = 100;
 
     private final Robot robot;
 
@@ -83,25 +84,48 @@ final class GuiDriver {
         throw new AssertionError("Timed out waiting for " + what);
     }
 
+    /**
+     * Gives the X server time to deliver what the robot sent, then lets the event thread handle
+     * it. The robot's own idle wait is not used: under an X server without a window manager it
+     * now and then never returns, and once stuck it holds up every later call.
+     */
+    private void settle() {
+        robot.delay(SETTLE_MILLIS);
+        onEdt(() -> null);
+        onEdt(() -> null);
+    }
+
     void click(Component component) {
         clickWithoutWaiting(component);
-        robot.waitForIdle();
+        settle();
     }
 
     /** A click after which the event thread may stay busy (a button that waits there). */
     void clickWithoutWaiting(Component component) {
         waitFor("a showing, enabled " + component.getClass().getSimpleName(),
                 () -> component.isShowing() && component.isEnabled());
-        robot.waitForIdle();
-        Point centre = onEdt(() -> {
-            Point at = component.getLocationOnScreen();
-            return new Point(at.x + component.getWidth() / 2, at.y + component.getHeight() / 2);
-        });
-        robot.mouseMove(centre.x, centre.y);
-        // A window can be showing for Swing before the X server has mapped it; a click
-        // then would land on the root window. Wait until the pointer is seen over it.
-        waitFor("the pointer over the " + component.getClass().getSimpleName(),
-                () -> component.getMousePosition() != null);
+        settle();
+        // A window can be showing for Swing before the X server has mapped it, or still be on its
+        // way to its centred place; a click then would land elsewhere. Move the pointer to the
+        // component's centre again until it is seen over it.
+        long end = System.currentTimeMillis() + WAIT_MILLIS;
+        while (true) {
+            Point centre = onEdt(() -> {
+                Point at = component.getLocationOnScreen();
+                return new Point(at.x + component.getWidth() / 2, at.y + component.getHeight() / 2);
+            });
+            robot.mouseMove(centre.x, centre.y);
+            robot.delay(25);
+            if (onEdt(() -> component.getMousePosition() != null)) {
+                break;
+            }
+            if (System.currentTimeMillis() > end) {
+                throw new AssertionError("Timed out waiting for the pointer over the "
+                        + component.getClass().getSimpleName() + "; showing: "
+                        + onEdt(() -> showingWindows().stream().map(w -> w.getClass().getSimpleName() + "@"
+                                + w.getBounds()).toList()));
+            }
+        }
         robot.mousePress(InputEvent.BUTTON1_DOWN_MASK);
         robot.mouseRelease(InputEvent.BUTTON1_DOWN_MASK);
     }
@@ -120,13 +144,13 @@ final class GuiDriver {
                 robot.keyRelease(KeyEvent.VK_SHIFT);
             }
         }
-        robot.waitForIdle();
+        settle();
     }
 
     void press(int keyCode) {
         robot.keyPress(keyCode);
         robot.keyRelease(keyCode);
-        robot.waitForIdle();
+        settle();
     }
 
     /** Select-all then delete in the focused text field. */
@@ -143,7 +167,7 @@ final class GuiDriver {
      */
     void closeByFrame(Window window) {
         SwingUtilities.invokeLater(() -> window.dispatchEvent(new WindowEvent(window, WindowEvent.WINDOW_CLOSING)));
-        robot.waitForIdle();
+        settle();
     }
 
     /** The message box that is showing now, waited for. */
@@ -154,7 +178,7 @@ final class GuiDriver {
                     .filter(w -> w instanceof JDialog d && find(d, JOptionPane.class, p -> true).isPresent())
                     .map(w -> (JDialog) w).findFirst());
             if (box.isPresent()) {
-                robot.waitForIdle();
+                settle();
                 return box.get();
             }
             robot.delay(25);
@@ -199,7 +223,7 @@ final class GuiDriver {
 
     /** Saves the window as it looks on the screen under build/screenshots/. */
     void screenshot(Window window, String name) {
-        robot.waitForIdle();
+        settle();
         robot.delay(100);
         Rectangle bounds = onEdt(window::getBounds);
         Path dir = Path.of(System.getProperty("velmora.screenshots", "target/screenshots"));
