@@ -53,15 +53,15 @@ build/installer-parts/carried.txt: scripts/build-installer-parts.sh build/settin
     $(call sources,natives testkit/pack-updater-double) $(UNSUP_JAR) | setup
 	$(ENV); scripts/build-installer-parts.sh
 
-installer/target/installer.jar: pom.xml installer/pom.xml $(call sources,installer/src) \
+installer/target/installer.jar: pom.xml common/pom.xml installer/pom.xml $(call sources,common/src installer/src) \
     build/installer-parts/carried.txt build/settings/installer | setup
 	$(ENV); mvn -q -B -DskipTests install \
 	  $(if $(UPDATE_URI_PREFIX),-Dvelmora.updateUriPrefix='$(UPDATE_URI_PREFIX)') \
 	  $(if $(UPDATE_PUBLIC_KEY),-Dvelmora.publicKey='$(UPDATE_PUBLIC_KEY)')
 
 # --- The maintainer's tool: a launcher script and its archive (Java 17+) -----
-publish/target/velmora-publish.jar: pom.xml publish/pom.xml $(call sources,publish/src) | setup
-	$(ENV); mvn -q -B -DskipTests -pl publish package
+publish/target/velmora-publish.jar: pom.xml common/pom.xml publish/pom.xml $(call sources,common/src publish/src) | setup
+	$(ENV); mvn -q -B -DskipTests -pl publish -am package
 
 # --- The bootstrap ----------------------------------------------------------
 # Configured once per preset; afterwards Ninja re-runs CMake itself when a
@@ -117,7 +117,7 @@ fuzz: | setup
 world: | setup
 	$(ENV); mvn -q -B -DskipTests -pl testkit -am package
 	$(ENV); java $(if $(wildcard $(DIST)/installer.jar),-Dvelmora.testkit.agentJar=$(DIST)/installer.jar) \
-	  -cp testkit/target/classes:publish/target/classes velmora.testkit.Main $(WORLD_ARGS)
+	  -cp testkit/target/classes:publish/target/classes:common/target/classes velmora.testkit.Main $(WORLD_ARGS)
 
 clean:
-	rm -rf build installer/target testkit/target publish/target
+	rm -rf build common/target installer/target testkit/target publish/target

@@ -14,12 +14,11 @@ import java.nio.file.Path;
 import java.util.List;
 import java.util.Optional;
 import java.util.concurrent.CompletableFuture;
-import java.util.concurrent.CompletionException;
-import java.util.concurrent.ExecutionException;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 
 import static brenvo.agent.Agent.LOGGER;
+import static velmora.common.FutureFailures.await;
 
 /**
  * One run of the agent after its log is open: decode the installed configuration, ask the
@@ -126,21 +125,5 @@ final class AgentRun {
         LOGGER.info(SEPARATOR);
         LOGGER.info("Successfully run unsup, handing over control to game");
         return Ending.START_GAME;
-    }
-
-    /** The future's value, or its own failure rather than the completion wrappers around it. */
-    private static <T> T await(CompletableFuture<T> future) throws Exception {
-        try {
-            return future.get();
-        } catch (ExecutionException e) {
-            Throwable cause = e.getCause();
-            while (cause instanceof CompletionException && cause.getCause() != null) {
-                cause = cause.getCause();
-            }
-            if (cause instanceof Exception exception) {
-                throw exception;
-            }
-            throw e;
-        }
     }
 }

@@ -1,8 +1,7 @@
 package brenvo.app;
 
 import java.util.concurrent.CancellationException;
-import java.util.concurrent.CompletionException;
-import java.util.concurrent.ExecutionException;
+import velmora.common.FutureFailures;
 
 /** What the completion handling reads from a failed result. */
 final class Failures {
@@ -11,11 +10,7 @@ final class Failures {
 
     /** The failure inside the completion wrappers that futures put around it. */
     static Throwable unwrap(Throwable failure) {
-        while ((failure instanceof CompletionException || failure instanceof ExecutionException)
-                && failure.getCause() != null) {
-            failure = failure.getCause();
-        }
-        return failure;
+        return FutureFailures.unwrap(failure);
     }
 
     static boolean isCancellation(Throwable failure) {

@@ -2,9 +2,9 @@ package brenvo.installer;
 
 import java.util.concurrent.CancellationException;
 import java.util.concurrent.CompletableFuture;
-import java.util.concurrent.CompletionException;
 import java.util.concurrent.ExecutionException;
 import java.util.concurrent.Future;
+import velmora.common.FutureFailures;
 
 /**
  * Runs one installation as a single job on the framework: a top-level task with
@@ -84,7 +84,7 @@ public final class InstallJob {
         } catch (CancellationException | PassedOn e) {
             throw e;
         } catch (Exception e) {
-            throw new InstallStepException(failureMessage, unwrap(e));
+            throw new InstallStepException(failureMessage, FutureFailures.unwrap(e));
         }
     }
 
@@ -104,26 +104,12 @@ public final class InstallJob {
             Thread.currentThread().interrupt();
             throw new PassedOn(e);
         } catch (ExecutionException | CancellationException e) {
-            throw new PassedOn(unwrap(e));
+            throw new PassedOn(FutureFailures.unwrap(e));
         }
     }
 
     /** Waits for a service result; its failure is the step's to describe. */
     public static <T> T await(Future<T> future) throws Exception {
-        try {
-            return future.get();
-        } catch (ExecutionException e) {
-            Throwable cause = unwrap(e);
-            throw cause instanceof Exception ex ? ex : new ExecutionException(cause);
-        }
-    }
-
-    /** The real failure inside the wrappers that futures add. */
-    public static Throwable unwrap(Throwable failure) {
-        while ((failure instanceof CompletionException || failure instanceof ExecutionException)
-                && failure.getCause() != null) {
-            failure = failure.getCause();
-        }
-        return failure;
+        return FutureFailures.await(future);
     }
 }

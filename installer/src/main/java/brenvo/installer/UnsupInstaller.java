@@ -1,7 +1,8 @@
 package brenvo.installer;
 
 import brenvo.meta.AgentMeta;
-import brenvo.util.AtomicFiles;
+import velmora.common.AtomicFiles;
+import velmora.common.FutureFailures;
 import net.fabricmc.installer.launcher.NativesHelper;
 
 import java.io.IOException;
@@ -10,7 +11,6 @@ import java.nio.file.Path;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
-import java.util.concurrent.CompletionException;
 import java.util.stream.Collectors;
 
 /** Places the pack updater beside the game: its archive, its licence and {@code unsup.ini}. */
@@ -67,8 +67,7 @@ public final class UnsupInstaller {
             AtomicFiles.copy(agentMeta.downloadUnsupLicense().join(), configDir.resolve("unsup_license.txt"));
             AtomicFiles.writeString(configDir.resolve("unsup.ini"), addFlavors(unsupConfig, makeDefaultFlavors(osId)));
         } catch (IOException | RuntimeException e) {
-            Throwable cause = e instanceof CompletionException && e.getCause() != null ? e.getCause() : e;
-            throw new IOException("Failed to save unsup agent", cause);
+            throw new IOException("Failed to save unsup agent", FutureFailures.unwrap(e));
         }
     }
 }

@@ -12,9 +12,9 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.CompletionException;
-import java.util.concurrent.ExecutionException;
 import java.util.concurrent.Executor;
 import java.util.function.Function;
+import velmora.common.FutureFailures;
 
 /**
  * A service reached at one or more base addresses, tried in order: the first
@@ -93,7 +93,7 @@ public abstract class AbstractMeta {
             if (failure == null) {
                 return CompletableFuture.completedFuture(result);
             }
-            Throwable cause = unwrap(failure);
+            Throwable cause = FutureFailures.unwrap(failure);
             if (index + 1 >= attempts.size()) {
                 earlier.stream().filter(e -> e != cause).forEach(cause::addSuppressed);
                 return CompletableFuture.<T>failedFuture(cause);
@@ -121,11 +121,4 @@ public abstract class AbstractMeta {
         }, executor);
     }
 
-    static Throwable unwrap(Throwable failure) {
-        while ((failure instanceof CompletionException || failure instanceof ExecutionException)
-                && failure.getCause() != null) {
-            failure = failure.getCause();
-        }
-        return failure;
-    }
 }

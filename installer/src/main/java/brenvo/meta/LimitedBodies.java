@@ -1,21 +1,17 @@
 package brenvo.meta;
 
-import com.github.mizosoft.methanol.MediaType;
-
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.net.URI;
-import java.net.http.HttpResponse;
 import java.net.http.HttpResponse.BodyHandler;
 import java.net.http.HttpResponse.BodySubscriber;
 import java.net.http.HttpResponse.BodySubscribers;
 import java.nio.ByteBuffer;
-import java.nio.charset.Charset;
-import java.nio.charset.StandardCharsets;
 import java.util.List;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.CompletionStage;
 import java.util.concurrent.Flow;
+import velmora.common.DocumentText;
 
 /**
  * Body handlers that read a whole body but give up with an {@link IOException} once it
@@ -34,17 +30,7 @@ final class LimitedBodies {
     /** Text in the charset the content type names, UTF-8 when it names none or an unknown one. */
     static BodyHandler<String> string(URI address, long limit) {
         return info -> BodySubscribers.mapping(new LimitedSubscriber(address, limit),
-                bytes -> new String(bytes, charsetOf(info)));
-    }
-
-    private static Charset charsetOf(HttpResponse.ResponseInfo info) {
-        return info.headers().firstValue("Content-Type").map(value -> {
-            try {
-                return MediaType.parse(value).charsetOrUtf8();
-            } catch (RuntimeException unusable) {
-                return StandardCharsets.UTF_8;
-            }
-        }).orElse(StandardCharsets.UTF_8);
+                bytes -> DocumentText.decode(bytes, info.headers().firstValue("Content-Type").orElse(null)));
     }
 
     private static final class LimitedSubscriber implements BodySubscriber<byte[]> {

@@ -1,31 +1,24 @@
 package brenvo.util;
 
-import java.nio.charset.StandardCharsets;
 import java.security.GeneralSecurityException;
-import java.security.KeyFactory;
-import java.security.PublicKey;
-import java.security.Signature;
-import java.security.spec.X509EncodedKeySpec;
-import java.util.Base64;
 import java.util.Optional;
 
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
+import velmora.common.SignatureCheck;
 
 /**
- * Checks Ed25519 signatures of the update service's documents with one public key.
- * Not for use by two threads at once.
+ * Checks Ed25519 signatures of the update service's documents with one public key, by the
+ * rule the publishing tool's check shares ({@link SignatureCheck}). Not for use by two
+ * threads at once.
  */
 public final class Verifier {
     private static final Logger LOGGER = LoggerFactory.getLogger(Verifier.class);
-    private static final String ALGORITHM = "Ed25519";
 
-    private final PublicKey publicKey;
-    private final Signature signature;
+    private final SignatureCheck check;
 
-    private Verifier(PublicKey publicKey, Signature signature) {
-        this.publicKey = publicKey;
-        this.signature = signature;
+    private Verifier(SignatureCheck check) {
+        this.check = check;
     }
 
     /**
@@ -39,12 +32,10 @@ public final class Verifier {
             return Optional.empty();
         }
         try {
-            byte[] encoded = Base64.getDecoder().decode(publicKeyStr.get());
-            PublicKey key = KeyFactory.getInstance(ALGORITHM).generatePublic(new X509EncodedKeySpec(encoded));
-            return Optional.of(new Verifier(key, Signature.getInstance(ALGORITHM)));
-        } catch (GeneralSecurityException | IllegalArgumentException e) {
+            return Optional.of(new Verifier(SignatureCheck.forKey(publicKeyStr.get())));
+        } catch (IllegalArgumentException e) {
             LOGGER.error("Creating verifier failed", e);
-            throw new IllegalArgumentException("Invalid Ed25519 public key: " + e.getMessage(), e);
+            throw e;
         }
     }
 
@@ -56,9 +47,7 @@ public final class Verifier {
     /** True only when {@code signature} is a valid raw Ed25519 signature of the UTF-8 bytes of {@code toVerify}. */
     public boolean verify(String toVerify, byte[] signatureBytes) {
         try {
-            signature.initVerify(publicKey);
-            signature.update(toVerify.getBytes(StandardCharsets.UTF_8));
-            return signature.verify(signatureBytes);
+            return check.verify(toVerify, signatureBytes);
         } catch (GeneralSecurityException | RuntimeException e) {
             LOGGER.error("Verification failed", e);
             return false;

@@ -2,6 +2,7 @@ package brenvo.meta;
 
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.ExecutionException;
+import velmora.common.FutureFailures;
 
 import static org.junit.jupiter.api.Assertions.assertThrows;
 
@@ -12,6 +13,6 @@ final class Futures {
     /** The failure a future completed with, unwrapped from the completion wrappers. */
     static Throwable failureOf(CompletableFuture<?> future) {
         ExecutionException e = assertThrows(ExecutionException.class, future::get);
-        return AbstractMeta.unwrap(e);
+        return FutureFailures.unwrap(e);
     }
 }

@@ -6,9 +6,9 @@ import java.util.List;
 import java.util.Map;
 
 /**
- * The little JSON the update service's documents need: quoting for writing, and
- * a reader that gives maps, lists, strings, numbers (as Double), Booleans and
- * {@link #NULL}.
+ * The little JSON reading the update service's documents need (writing quotes
+ * strings with {@code velmora.common.JsonStrings}): a reader that gives maps,
+ * lists, strings, numbers (as Double), Booleans and {@link #NULL}.
  */
 public final class JsonText {
     /** Stands for JSON null, so a present null differs from a missing key. */
@@ -24,24 +24,6 @@ public final class JsonText {
 
     private JsonText(String text) {
         this.text = text;
-    }
-
-    public static String quote(String value) {
-        StringBuilder out = new StringBuilder("\"");
-        for (char c : value.toCharArray()) {
-            switch (c) {
-                case '"' -> out.append("\\\"");
-                case '\\' -> out.append("\\\\");
-                case '\n' -> out.append("\\n");
-                case '\r' -> out.append("\\r");
-                case '\t' -> out.append("\\t");
-                default -> {
-                    if (c < 0x20) out.append(String.format("\\u%04x", (int) c));
-                    else out.append(c);
-                }
-            }
-        }
-        return out.append('"').toString();
     }
 
     /** Reads one JSON value that makes up the whole text. */

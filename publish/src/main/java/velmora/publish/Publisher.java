@@ -3,6 +3,7 @@ package velmora.publish;
 import java.security.MessageDigest;
 import java.security.NoSuchAlgorithmException;
 import java.util.HexFormat;
+import velmora.common.JsonStrings;
 
 /**
  * The publishing steps on an update directory. Inputs are taken as given;
@@ -46,7 +47,7 @@ public final class Publisher {
     }
 
     public static String descriptor(String sha256, String path) {
-        return "{\"sha256\":" + JsonText.quote(sha256) + ",\"path\":" + JsonText.quote(path) + "}";
+        return "{\"sha256\":" + JsonStrings.quote(sha256) + ",\"path\":" + JsonStrings.quote(path) + "}";
     }
 
     /** SHA-256 as 64 lower-case hexadecimal digits. */

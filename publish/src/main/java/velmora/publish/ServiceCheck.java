@@ -8,12 +8,6 @@ import java.net.http.HttpClient;
 import java.net.http.HttpRequest;
 import java.net.http.HttpResponse;
 import java.net.http.HttpTimeoutException;
-import java.nio.charset.StandardCharsets;
-import java.security.GeneralSecurityException;
-import java.security.KeyFactory;
-import java.security.PublicKey;
-import java.security.Signature;
-import java.security.spec.X509EncodedKeySpec;
 import java.time.Duration;
 import java.util.Base64;
 import java.util.LinkedHashSet;
@@ -21,6 +15,8 @@ import java.util.List;
 import java.util.Map;
 import java.util.Set;
 import java.util.regex.Pattern;
+import velmora.common.DocumentText;
+import velmora.common.SignatureCheck;
 
 /**
  * Reads a deployed update service over HTTP the way installations read it (the
@@ -56,9 +52,9 @@ public final class ServiceCheck {
         out.println("checking the update service at " + base);
         String latestKey = null;
         Set<String> names = new LinkedHashSet<>();
-        byte[] latest = fetch(UpdateDirectory.LATEST_SUBCHANNEL);
+        Served latest = fetch(UpdateDirectory.LATEST_SUBCHANNEL);
         if (latest != null) {
-            String name = new String(latest, StandardCharsets.UTF_8).strip();
+            String name = latest.text().strip();
             if (name.isEmpty()) {
                 fail(UpdateDirectory.LATEST_SUBCHANNEL, "it names no subchannel");
             } else {
@@ -87,8 +83,8 @@ public final class ServiceCheck {
             fail(path, e.getMessage());
             return null;
         }
-        byte[] document = fetch(path);
-        Map<String, Object> info = document == null ? null : jsonObject(path, document);
+        Served document = fetch(path);
+        Map<String, Object> info = document == null ? null : jsonObject(path, document.text());
         if (info == null) return null;
         String docKey = null;
         for (String field : List.of("mcVersion", "loaderVersion", "updateUriPrefix", "unsupConfig")) {
@@ -112,7 +108,7 @@ public final class ServiceCheck {
         }
         // The signature is checked with the installer's key when given, else with the subchannel's own.
         String verifyWith = givenKey != null ? givenKey : docKey;
-        signature(path, document, verifyWith);
+        signature(path, document.text(), verifyWith);
         if (givenKey != null && docKey != null && !docKey.equals(givenKey)) {
             note(path, "its publicKey differs from the key given: installations of it check later documents "
                     + "with " + docKey);
@@ -135,10 +131,10 @@ public final class ServiceCheck {
 
     private void agent(String key) {
         String path = UpdateDirectory.LATEST_BRENVO;
-        byte[] document = fetch(path);
-        Map<String, Object> descriptor = document == null ? null : jsonObject(path, document);
+        Served document = fetch(path);
+        Map<String, Object> descriptor = document == null ? null : jsonObject(path, document.text());
         if (descriptor == null) return;
-        signature(path, document, key);
+        signature(path, document.text(), key);
         if (!(descriptor.get("path") instanceof String archivePath)) {
             fail(path, "path is missing or not a string");
             return;
@@ -147,8 +143,9 @@ public final class ServiceCheck {
         if (!DIGEST.matcher(sha256).matches()) {
             fail(path, "sha256 is missing or not 64 lower-case hexadecimal digits; installations refuse the archive");
         }
-        byte[] archive = fetch(archivePath);
-        if (archive == null) return;
+        Served served = fetch(archivePath);
+        if (served == null) return;
+        byte[] archive = served.body();
         String actual = Publisher.sha256(archive);
         if (!DIGEST.matcher(sha256).matches()) return;
         if (!actual.equals(sha256)) {
@@ -164,9 +161,9 @@ public final class ServiceCheck {
     }
 
     /** The document's JSON object, or null after reporting why it is none. */
-    private Map<String, Object> jsonObject(String path, byte[] bytes) {
+    private Map<String, Object> jsonObject(String path, String text) {
         try {
-            if (JsonText.parse(new String(bytes, StandardCharsets.UTF_8)) instanceof Map<?, ?> map) {
+            if (JsonText.parse(text) instanceof Map<?, ?> map) {
                 @SuppressWarnings("unchecked")
                 Map<String, Object> object = (Map<String, Object>) map;
                 return object;
@@ -178,50 +175,50 @@ public final class ServiceCheck {
         return null;
     }
 
-    /** Fetches the document's signature and checks it over the document's bytes as served. */
-    private void signature(String path, byte[] document, String key) {
+    /** Fetches the document's signature and checks it over the document's text, as installations do. */
+    private void signature(String path, String text, String key) {
         String sigPath = path + UpdateDirectory.SIGNATURE_SUFFIX;
-        byte[] signature = fetch(sigPath);
+        Served signature = fetch(sigPath);
         if (signature == null) return;
         if (key == null) {
             note(sigPath, "not checked: no public key to check it with");
             return;
         }
-        // Installations check the signature over the document's text as UTF-8.
-        byte[] text = new String(document, StandardCharsets.UTF_8).getBytes(StandardCharsets.UTF_8);
-        if (verify(key, text, signature)) {
+        if (verify(key, text, signature.body())) {
             ok(sigPath, "valid signature");
         } else {
             fail(sigPath, "the signature does not match " + path + " with key " + key);
         }
     }
 
-    private static boolean verify(String key, byte[] text, byte[] signature) {
+    private static boolean verify(String key, String text, byte[] signature) {
         try {
-            PublicKey publicKey = KeyFactory.getInstance("Ed25519")
-                    .generatePublic(new X509EncodedKeySpec(Base64.getDecoder().decode(key)));
-            Signature engine = Signature.getInstance("Ed25519");
-            engine.initVerify(publicKey);
-            engine.update(text);
-            return engine.verify(signature);
-        } catch (GeneralSecurityException | IllegalArgumentException e) {
+            return SignatureCheck.forKey(key).isValid(text, signature);
+        } catch (IllegalArgumentException unusableKey) {
             return false;
         }
     }
 
-    private byte[] fetch(String path) {
+    /** A body as served, with the Content-Type that says how its bytes become text. */
+    private record Served(byte[] body, String contentType) {
+        String text() {
+            return DocumentText.decode(body, contentType);
+        }
+    }
+
+    private Served fetch(String path) {
         return fetchAbsolute(base + path);
     }
 
     /** GETs an address; a failure is reported under the address and answers null. */
-    private byte[] fetchAbsolute(String address) {
+    private Served fetchAbsolute(String address) {
         try {
             HttpResponse<byte[]> response = send(address);
             if (response.statusCode() != 200) {
                 fail(address, "HTTP status " + response.statusCode());
                 return null;
             }
-            return response.body();
+            return new Served(response.body(), response.headers().firstValue("Content-Type").orElse(null));
         } catch (IllegalArgumentException e) {
             fail(address, "not a usable address: " + e.getMessage());
         } catch (IOException e) {

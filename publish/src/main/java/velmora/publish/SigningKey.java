@@ -18,6 +18,8 @@ import java.security.interfaces.EdECPrivateKey;
 import java.security.spec.NamedParameterSpec;
 import java.security.spec.PKCS8EncodedKeySpec;
 import java.util.Base64;
+import velmora.common.AtomicFiles;
+import velmora.common.SignatureCheck;
 
 /**
  * The Ed25519 key that signs the update service's documents. The private key
@@ -103,8 +105,9 @@ public final class SigningKey {
         }
     }
 
+    /** The signature of a document's text, made over the bytes that installations check. */
     public byte[] sign(String text) {
-        return sign(text.getBytes(StandardCharsets.UTF_8));
+        return sign(SignatureCheck.signedBytes(text));
     }
 
     /**

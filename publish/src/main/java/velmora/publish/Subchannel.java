@@ -2,6 +2,7 @@ package velmora.publish;
 
 import java.nio.charset.StandardCharsets;
 import java.util.Base64;
+import velmora.common.JsonStrings;
 
 /**
  * One subchannel's description, written as its {@code info.json}.
@@ -14,11 +15,11 @@ public record Subchannel(String mcVersion, String loaderVersion, String updateUr
 
     public String toJson() {
         String unsup = Base64.getEncoder().encodeToString(unsupConfig.getBytes(StandardCharsets.UTF_8));
-        return "{\"mcVersion\":" + JsonText.quote(mcVersion)
-                + ",\"loaderVersion\":" + JsonText.quote(loaderVersion)
-                + ",\"updateUriPrefix\":" + JsonText.quote(updateUriPrefix)
-                + ",\"unsupConfig\":" + JsonText.quote(unsup)
-                + (publicKey != null ? ",\"publicKey\":" + JsonText.quote(publicKey) : "")
+        return "{\"mcVersion\":" + JsonStrings.quote(mcVersion)
+                + ",\"loaderVersion\":" + JsonStrings.quote(loaderVersion)
+                + ",\"updateUriPrefix\":" + JsonStrings.quote(updateUriPrefix)
+                + ",\"unsupConfig\":" + JsonStrings.quote(unsup)
+                + (publicKey != null ? ",\"publicKey\":" + JsonStrings.quote(publicKey) : "")
                 + "}";
     }
 }

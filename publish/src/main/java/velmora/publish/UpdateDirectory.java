@@ -5,6 +5,7 @@ import java.io.UncheckedIOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import velmora.common.AtomicFiles;
 
 /**
  * A directory of static files laid out as the update service: any web server
@@ -48,10 +49,12 @@ public final class UpdateDirectory {
     }
 
     public void writeBytes(String path, byte[] bytes) {
+        Path file = file(path);
         try {
-            AtomicFiles.replace(file(path), bytes);
+            Files.createDirectories(file.getParent());
+            AtomicFiles.write(file, bytes);
         } catch (IOException e) {
-            throw new UncheckedIOException("cannot write " + file(path) + ": " + e.getMessage(), e);
+            throw new UncheckedIOException("cannot write " + file + ": " + e.getMessage(), e);
         }
     }
 

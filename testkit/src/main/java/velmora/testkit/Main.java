@@ -1,8 +1,8 @@
 package velmora.testkit;
 
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ServiceLoader;
+import velmora.common.AtomicFiles;
 
 /**
  * Starts the local world on its own:
@@ -36,9 +36,7 @@ public final class Main {
             world.directory("/files/", files);
         }
         if (portFile != null) {
-            Path tmp = portFile.resolveSibling(portFile.getFileName() + ".tmp");
-            Files.writeString(tmp, Integer.toString(world.port()));
-            Files.move(tmp, portFile, java.nio.file.StandardCopyOption.ATOMIC_MOVE);
+            AtomicFiles.writeString(portFile, Integer.toString(world.port()));
         }
         System.out.println(world.base());
         Thread.currentThread().join();

@@ -8,7 +8,7 @@ import brenvo.meta.PrismMeta;
 import brenvo.model.AgentConfig;
 import brenvo.model.PrismMetaInfo.Component;
 import brenvo.model.SubchannelInfo;
-import brenvo.util.AtomicFiles;
+import velmora.common.AtomicFiles;
 import brenvo.util.Verifier;
 import mjson.Json;
 

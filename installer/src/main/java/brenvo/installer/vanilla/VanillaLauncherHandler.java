@@ -7,7 +7,7 @@ import brenvo.installer.InstallJob;
 import brenvo.installer.UnsupInstaller;
 import brenvo.model.AgentConfig;
 import brenvo.model.SubchannelInfo;
-import brenvo.util.AtomicFiles;
+import velmora.common.AtomicFiles;
 import brenvo.util.JsonUtil;
 import brenvo.util.Verifier;
 import mjson.Json;

@@ -3,7 +3,7 @@ package brenvo.installer.vanilla;
 import brenvo.installer.HeadlessApp;
 import brenvo.installer.InstallFixtures;
 import brenvo.model.AgentConfig;
-import brenvo.util.AtomicFiles;
+import velmora.common.AtomicFiles;
 import brenvo.util.IconUtil;
 import mjson.Json;
 import org.junit.jupiter.api.AfterEach;

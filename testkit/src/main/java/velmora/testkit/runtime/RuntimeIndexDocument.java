@@ -2,6 +2,7 @@ package velmora.testkit.runtime;
 
 import java.util.List;
 import java.util.Map;
+import velmora.common.JsonStrings;
 
 /**
  * The runtime index in the real document's shape: every platform with every
@@ -29,17 +30,17 @@ final class RuntimeIndexDocument {
         for (String platform : platforms) {
             if (!firstPlatform) json.append(',');
             firstPlatform = false;
-            json.append(Json.quote(platform)).append(":{");
+            json.append(JsonStrings.quote(platform)).append(":{");
             boolean firstComponent = true;
             for (String component : COMPONENTS) {
                 if (!firstComponent) json.append(',');
                 firstComponent = false;
-                json.append(Json.quote(component)).append(":[");
+                json.append(JsonStrings.quote(component)).append(":[");
                 Build build = component.equals(RuntimeService.COMPONENT) ? builds.get(platform) : null;
                 if (build != null) {
                     json.append("{\"availability\":{\"group\":1,\"progress\":100},\"manifest\":{\"sha1\":\"")
                             .append(build.sha1()).append("\",\"size\":").append(build.size()).append(",\"url\":")
-                            .append(Json.quote(build.manifestUrl()))
+                            .append(JsonStrings.quote(build.manifestUrl()))
                             .append("},\"version\":{\"name\":\"21.0.7\",\"released\":\"2025-04-15T00:00:00+00:00\"}}");
                 }
                 json.append(']');

@@ -7,6 +7,7 @@ import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.stream.Stream;
+import velmora.common.JsonStrings;
 
 /**
  * The file manifest of one runtime directory in the real document's shape:
@@ -26,7 +27,7 @@ public record RuntimeManifest(String json, Map<String, Path> objects) {
             String name = root.relativize(path).toString().replace('\\', '/');
             if (!first) json.append(',');
             first = false;
-            json.append(Json.quote(name)).append(':');
+            json.append(JsonStrings.quote(name)).append(':');
             if (Files.isDirectory(path)) {
                 json.append("{\"type\":\"directory\"}");
                 continue;
@@ -36,7 +37,7 @@ public record RuntimeManifest(String json, Map<String, Path> objects) {
             long size = Files.size(path);
             String url = base + "/v1/objects/" + sha1 + "/" + path.getFileName();
             json.append("{\"downloads\":{\"raw\":{\"sha1\":\"").append(sha1).append("\",\"size\":").append(size)
-                    .append(",\"url\":").append(Json.quote(url)).append("}},\"executable\":")
+                    .append(",\"url\":").append(JsonStrings.quote(url)).append("}},\"executable\":")
                     .append(Files.isExecutable(path)).append(",\"type\":\"file\"}");
         }
         json.append("}}");

@@ -1,10 +1,11 @@
-package brenvo.util;
+package velmora.common;
 
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.ByteBuffer;
 import java.nio.channels.FileChannel;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
@@ -20,6 +21,9 @@ import java.util.Set;
  * same directory, are forced to disk, and the temporary file is moved over the
  * target in one rename. The directory itself is not forced: after a power loss
  * the rename may be undone, which still leaves the old file whole.
+ *
+ * <p>Shared by the installer (launcher documents, the agent archive) and the
+ * publishing tool (the update service's files, the signing key).
  */
 public final class AtomicFiles {
     /** Suffix of the copy of a launcher document kept from before our first change to it. */
@@ -75,6 +79,28 @@ public final class AtomicFiles {
         }
     }
 
+    /**
+     * Creates a secret file readable by its owner only. The temporary file stays owner-only
+     * while the bytes are written, so they are never readable by others, and an existing
+     * target is never replaced: it fails with {@link FileAlreadyExistsException}. Missing
+     * parent directories are created.
+     */
+    public static void createSecret(Path target, byte[] bytes) throws IOException {
+        Files.createDirectories(target.toAbsolutePath().getParent());
+        Path temp = writeTemp(target, out -> writeFully(out, ByteBuffer.wrap(bytes)), false);
+        try {
+            // A hard link fails when the target exists, with no moment in which it could be replaced.
+            Files.createLink(target, temp);
+        } catch (UnsupportedOperationException e) {
+            if (Files.exists(target)) {
+                throw new FileAlreadyExistsException(target.toString());
+            }
+            Files.move(temp, target);
+        } finally {
+            Files.deleteIfExists(temp);
+        }
+    }
+
     /** What goes into a temporary file. */
     @FunctionalInterface
     private interface Content {
@@ -87,7 +113,15 @@ public final class AtomicFiles {
 
     /** A new temporary file beside {@code target} holding {@code content}, forced to disk. */
     private static Path writeTemp(Path target, Content content) throws IOException {
-        Path temp = tempBeside(target);
+        return writeTemp(target, content, true);
+    }
+
+    /**
+     * @param likeTarget whether the file gets the target's permissions before anything is
+     *                   written; otherwise it stays readable by its owner only
+     */
+    private static Path writeTemp(Path target, Content content, boolean likeTarget) throws IOException {
+        Path temp = tempBeside(target, likeTarget);
         try (FileChannel out = FileChannel.open(temp, StandardOpenOption.WRITE)) {
             content.writeTo(out);
             out.force(true);
@@ -104,10 +138,13 @@ public final class AtomicFiles {
         }
     }
 
-    private static Path tempBeside(Path target) throws IOException {
+    private static Path tempBeside(Path target, boolean likeTarget) throws IOException {
         Path dir = target.toAbsolutePath().getParent();
         // A dot name keeps a leftover from a killed run out of the launchers' listings.
         Path temp = Files.createTempFile(dir, "." + target.getFileName(), ".tmp");
+        if (!likeTarget) {
+            return temp;
+        }
         try {
             givePermissionsOfTarget(temp, target);
         } catch (IOException | RuntimeException e) {

@@ -1,4 +1,4 @@
-package brenvo.util;
+package velmora.common;
 
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
@@ -7,6 +7,7 @@ import org.junit.jupiter.api.condition.OS;
 import org.junit.jupiter.api.io.TempDir;
 
 import java.io.IOException;
+import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.attribute.PosixFilePermissions;
@@ -76,5 +77,17 @@ class AtomicFilesTest {
         Path created = dir.resolve("brenvo.jar");
         AtomicFiles.copy(kept, created);
         assertEquals("rw-r--r--", PosixFilePermissions.toString(Files.getPosixFilePermissions(created)));
+    }
+
+    @Test
+    @DisabledOnOs(OS.WINDOWS)
+    void aSecretIsOwnerOnlyAndNeverReplacesAFile() throws Exception {
+        Path key = dir.resolve("signing.pem");
+        AtomicFiles.createSecret(key, "secret".getBytes());
+        assertEquals("rw-------", PosixFilePermissions.toString(Files.getPosixFilePermissions(key)));
+
+        assertThrows(FileAlreadyExistsException.class, () -> AtomicFiles.createSecret(key, "other".getBytes()));
+        assertEquals("secret", Files.readString(key));
+        assertEquals(List.of("signing.pem"), names());
     }
 }
