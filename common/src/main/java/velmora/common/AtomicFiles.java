@@ -5,11 +5,16 @@ import java.io.InputStream;
 import java.nio.ByteBuffer;
 import java.nio.channels.FileChannel;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.AccessDeniedException;
+import java.nio.file.DirectoryStream;
 import java.nio.file.FileAlreadyExistsException;
+import java.nio.file.FileSystemException;
 import java.nio.file.Files;
+import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
+import java.nio.file.attribute.DosFileAttributeView;
 import java.nio.file.attribute.PosixFileAttributeView;
 import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.PosixFilePermissions;
@@ -28,22 +33,46 @@ import java.util.Set;
 public final class AtomicFiles {
     /** Suffix of the copy of a launcher document kept from before our first change to it. */
     public static final String BACKUP_SUFFIX = ".velmora-backup";
+    /** Marks our temporary files, so a leftover of a killed run can be told from the user's files. */
+    private static final String TEMP_MARK = ".velmora-";
+    private static final String TEMP_SUFFIX = ".tmp";
+    /** As many links as a path may pass through before the system gives up on it. */
+    private static final int MAX_LINKS = 40;
 
     private AtomicFiles() {
+    }
+
+    /** A file the user made read-only: left as it is, with a message saying what to do. */
+    public static final class ReadOnlyFileException extends AccessDeniedException {
+        public ReadOnlyFileException(Path file, String message) {
+            super(file.toString(), null, message);
+        }
+
+        @Override
+        public String getMessage() {
+            return getReason();
+        }
     }
 
     public static void writeString(Path target, String text) throws IOException {
         write(target, text.getBytes(StandardCharsets.UTF_8));
     }
 
+    /**
+     * Replaces the content of {@code target}. When it is a symbolic link, the file it leads to
+     * gets the content, replaced in that file's directory, and the link stays. A read-only file
+     * is refused.
+     */
     public static void write(Path target, byte[] bytes) throws IOException {
-        Path temp = writeTemp(target, bytes);
-        moveIntoPlace(temp, target);
+        Path real = replaceableTarget(target);
+        Path temp = writeTemp(real, bytes);
+        moveIntoPlace(temp, real);
     }
 
     /** Copies {@code source} over {@code target} the same way. */
     public static void copy(Path source, Path target) throws IOException {
-        Path temp = writeTemp(target, out -> {
+        Path real = replaceableTarget(target);
+        Path temp = writeTemp(real, out -> {
             try (InputStream in = Files.newInputStream(source)) {
                 byte[] buffer = new byte[64 * 1024];
                 for (int n; (n = in.read(buffer)) >= 0; ) {
@@ -51,32 +80,95 @@ public final class AtomicFiles {
                 }
             }
         });
-        moveIntoPlace(temp, target);
+        moveIntoPlace(temp, real);
     }
 
     /**
-     * Replaces a document the user already had, keeping one copy of what it held before
-     * beside it ({@code <name>.velmora-backup}). Without a backup the copy is put in place
-     * before the document changes; an existing backup is replaced only after the new
-     * document is in place, so at every moment a whole earlier version exists.
+     * Replaces a document the user already had, keeping what it held before our first change
+     * beside it ({@code <name>.velmora-backup}). That backup is written once, before the document
+     * first changes, and never replaced, so the user's original survives any number of installs.
      *
      * @param previous the document's current bytes, as read before the change
      */
     public static void replaceKeepingBackup(Path target, byte[] previous, byte[] replacement) throws IOException {
+        Path real = replaceableTarget(target);
         Path backup = target.resolveSibling(target.getFileName() + BACKUP_SUFFIX);
-        Path backupTemp = writeTemp(backup, previous);
-        try {
-            boolean hadBackup = Files.exists(backup);
-            if (!hadBackup) {
-                moveIntoPlace(backupTemp, backup);
-            }
-            write(target, replacement);
-            if (hadBackup) {
-                moveIntoPlace(backupTemp, backup);
-            }
-        } finally {
-            Files.deleteIfExists(backupTemp);
+        removeLeftovers(backup);
+        if (!Files.exists(backup, LinkOption.NOFOLLOW_LINKS)) {
+            moveIntoPlace(writeTemp(backup, previous), backup);
         }
+        Path temp = writeTemp(real, replacement);
+        moveIntoPlace(temp, real);
+    }
+
+    /**
+     * The file whose content replacing {@code target} changes: the end of its chain of
+     * symbolic links. Leftover temporary files of that file from a killed run are removed;
+     * a read-only file is refused with a message saying what to do.
+     */
+    static Path replaceableTarget(Path target) throws IOException {
+        Path real = target;
+        for (int links = 0; Files.isSymbolicLink(real); links++) {
+            if (links == MAX_LINKS) {
+                throw new FileSystemException(target.toString(), null, "Too many levels of symbolic links");
+            }
+            Path parent = real.toAbsolutePath().getParent();
+            real = parent.resolve(Files.readSymbolicLink(real));
+        }
+        removeLeftovers(real);
+        if (isReadOnly(real)) {
+            String which = real.equals(target) ? target.toString() : target + " (a link to " + real + ")";
+            throw new ReadOnlyFileException(real, which + " is read-only, so Velmora left it unchanged. Make the"
+                    + " file writable (clear its read-only attribute, or give its owner write permission) and"
+                    + " install again.");
+        }
+        return real;
+    }
+
+    private static boolean isReadOnly(Path file) throws IOException {
+        if (!Files.exists(file, LinkOption.NOFOLLOW_LINKS)) {
+            return false;
+        }
+        // Owner permission rather than Files.isWritable: an administrator may write anywhere,
+        // and a file its owner made read-only is still meant to stay as it is.
+        PosixFileAttributeView posix = Files.getFileAttributeView(file, PosixFileAttributeView.class);
+        if (posix != null) {
+            return !posix.readAttributes().permissions().contains(PosixFilePermission.OWNER_WRITE);
+        }
+        DosFileAttributeView dos = Files.getFileAttributeView(file, DosFileAttributeView.class);
+        return dos != null && dos.readAttributes().isReadOnly();
+    }
+
+    /**
+     * Removes temporary files that a killed run left beside {@code target}: only names that
+     * this class makes for that one file.
+     */
+    static void removeLeftovers(Path target) throws IOException {
+        Path dir = target.toAbsolutePath().getParent();
+        if (dir == null || !Files.isDirectory(dir)) {
+            return;
+        }
+        String name = "." + target.getFileName();
+        try (DirectoryStream<Path> entries = Files.newDirectoryStream(dir,
+                entry -> isTempName(entry.getFileName().toString(), name))) {
+            for (Path leftover : entries) {
+                if (Files.isRegularFile(leftover, LinkOption.NOFOLLOW_LINKS)) {
+                    Files.deleteIfExists(leftover);
+                }
+            }
+        }
+    }
+
+    /** {@code <name>.velmora-<digits>.tmp}, or {@code <name><digits>.tmp} of earlier versions. */
+    private static boolean isTempName(String candidate, String name) {
+        if (!candidate.startsWith(name) || !candidate.endsWith(TEMP_SUFFIX)) {
+            return false;
+        }
+        String middle = candidate.substring(name.length(), candidate.length() - TEMP_SUFFIX.length());
+        if (middle.startsWith(TEMP_MARK)) {
+            middle = middle.substring(TEMP_MARK.length());
+        }
+        return !middle.isEmpty() && middle.chars().allMatch(c -> c >= '0' && c <= '9');
     }
 
     /**
@@ -141,7 +233,7 @@ public final class AtomicFiles {
     private static Path tempBeside(Path target, boolean likeTarget) throws IOException {
         Path dir = target.toAbsolutePath().getParent();
         // A dot name keeps a leftover from a killed run out of the launchers' listings.
-        Path temp = Files.createTempFile(dir, "." + target.getFileName(), ".tmp");
+        Path temp = Files.createTempFile(dir, "." + target.getFileName() + TEMP_MARK, TEMP_SUFFIX);
         if (!likeTarget) {
             return temp;
         }

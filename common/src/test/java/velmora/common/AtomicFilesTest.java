@@ -5,6 +5,8 @@ import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.api.condition.DisabledOnOs;
 import org.junit.jupiter.api.condition.OS;
 import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.ValueSource;
 
 import java.io.IOException;
 import java.nio.file.FileAlreadyExistsException;
@@ -17,6 +19,7 @@ import java.util.stream.Stream;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
 @Timeout(10)
 class AtomicFilesTest {
@@ -41,13 +44,13 @@ class AtomicFilesTest {
     }
 
     @Test
-    void theBackupHoldsWhatTheLastChangeReplaced() throws Exception {
+    void theBackupHoldsTheDocumentFromBeforeTheFirstChangeForEver() throws Exception {
         Path target = dir.resolve("launcher_profiles.json");
         Path backup = dir.resolve("launcher_profiles.json" + AtomicFiles.BACKUP_SUFFIX);
         AtomicFiles.replaceKeepingBackup(target, "first".getBytes(), "second".getBytes());
         assertEquals("first", Files.readString(backup));
         AtomicFiles.replaceKeepingBackup(target, "second".getBytes(), "third".getBytes());
-        assertEquals("second", Files.readString(backup));
+        assertEquals("first", Files.readString(backup));
         assertEquals("third", Files.readString(target));
         assertEquals(List.of("launcher_profiles.json", "launcher_profiles.json" + AtomicFiles.BACKUP_SUFFIX), names());
     }
@@ -89,5 +92,79 @@ class AtomicFilesTest {
         assertThrows(FileAlreadyExistsException.class, () -> AtomicFiles.createSecret(key, "other".getBytes()));
         assertEquals("secret", Files.readString(key));
         assertEquals(List.of("signing.pem"), names());
+    }
+
+    /** How the link in {@code dir/doc.json} leads to {@code dir/real/doc.json}. */
+    @ParameterizedTest(name = "{0}")
+    @ValueSource(strings = {"relative", "absolute", "a chain of two", "dangling"})
+    @DisabledOnOs(OS.WINDOWS)
+    void aLinkIsWrittenThroughToItsTargetInTheTargetsDirectory(String kind) throws Exception {
+        Path realDir = Files.createDirectories(dir.resolve("real"));
+        Path real = realDir.resolve("doc.json");
+        if (!kind.equals("dangling")) {
+            Files.writeString(real, "old");
+        }
+        Path link = dir.resolve("doc.json");
+        switch (kind) {
+            case "absolute" -> Files.createSymbolicLink(link, real);
+            case "a chain of two" -> {
+                Files.createSymbolicLink(dir.resolve("middle.json"), Path.of("real/doc.json"));
+                Files.createSymbolicLink(link, Path.of("middle.json"));
+            }
+            default -> Files.createSymbolicLink(link, Path.of("real/doc.json"));
+        }
+        AtomicFiles.replaceKeepingBackup(link, "old".getBytes(), "new".getBytes());
+        assertTrue(Files.isSymbolicLink(link), "the link stays");
+        assertEquals("new", Files.readString(real));
+        assertEquals("old", Files.readString(dir.resolve("doc.json" + AtomicFiles.BACKUP_SUFFIX)));
+        try (Stream<Path> files = Files.list(realDir)) {
+            assertEquals(List.of("doc.json"), files.map(p -> p.getFileName().toString()).toList());
+        }
+    }
+
+    @Test
+    @DisabledOnOs(OS.WINDOWS)
+    void aLinkThatLeadsToItselfFailsInsteadOfLooping() throws Exception {
+        Path link = Files.createSymbolicLink(dir.resolve("doc.json"), Path.of("doc.json"));
+        IOException e = assertThrows(IOException.class, () -> AtomicFiles.writeString(link, "new"));
+        assertTrue(e.getMessage().contains("Too many levels of symbolic links"), e.getMessage());
+        assertTrue(Files.isSymbolicLink(link));
+    }
+
+    @Test
+    @DisabledOnOs(OS.WINDOWS)
+    void aReadOnlyFileIsRefusedAndLeftAsItWas() throws Exception {
+        Path target = dir.resolve("unsup.ini");
+        Files.writeString(target, "mine");
+        Files.setPosixFilePermissions(target, PosixFilePermissions.fromString("r--r-----"));
+        Path link = Files.createSymbolicLink(dir.resolve("link.ini"), Path.of("unsup.ini"));
+        AtomicFiles.ReadOnlyFileException e = assertThrows(AtomicFiles.ReadOnlyFileException.class,
+                () -> AtomicFiles.writeString(target, "new"));
+        assertTrue(e.getMessage().startsWith(target + " is read-only"), e.getMessage());
+        e = assertThrows(AtomicFiles.ReadOnlyFileException.class, () -> AtomicFiles.writeString(link, "new"));
+        assertTrue(e.getMessage().startsWith(link + " (a link to " + target + ") is read-only"), e.getMessage());
+        assertEquals("mine", Files.readString(target));
+        assertEquals(List.of("link.ini", "unsup.ini"), names());
+    }
+
+    @Test
+    void leftoversOfAKilledRunAreRemovedAtTheNextWriteOfTheirFile() throws Exception {
+        Path target = dir.resolve("launcher_profiles.json");
+        Files.writeString(target, "old");
+        List<String> ours = List.of(".launcher_profiles.json.velmora-123456789.tmp",
+                ".launcher_profiles.json987654321.tmp",
+                ".launcher_profiles.json" + AtomicFiles.BACKUP_SUFFIX + ".velmora-42.tmp");
+        List<String> notOurs = List.of(".launcher_profiles.json.velmora-notes.tmp", ".other.json.velmora-1.tmp",
+                "launcher_profiles.json.velmora-1.tmp", ".launcher_profiles.json.tmp");
+        for (String name : ours) {
+            Files.writeString(dir.resolve(name), "{\"profiles\":{");
+        }
+        for (String name : notOurs) {
+            Files.writeString(dir.resolve(name), "the user's");
+        }
+        AtomicFiles.replaceKeepingBackup(target, "old".getBytes(), "new".getBytes());
+        List<String> expected = new java.util.ArrayList<>(notOurs);
+        expected.addAll(List.of("launcher_profiles.json", "launcher_profiles.json" + AtomicFiles.BACKUP_SUFFIX));
+        assertEquals(expected.stream().sorted().toList(), names());
     }
 }

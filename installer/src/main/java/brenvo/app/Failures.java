@@ -1,5 +1,9 @@
 package brenvo.app;
 
+import brenvo.installer.InstallStepException;
+import velmora.common.AtomicFiles;
+import brenvo.util.LosslessJson;
+
 import java.util.concurrent.CancellationException;
 import velmora.common.FutureFailures;
 
@@ -25,6 +29,11 @@ final class Failures {
         Throwable cause = unwrap(failure);
         String message = cause.getMessage();
         if (message != null && !message.isBlank()) {
+            // A step's fixed text says what failed; a refusal of the player's file also says what to do.
+            if (cause instanceof InstallStepException && (cause.getCause() instanceof LosslessJson.RefusedException
+                    || cause.getCause() instanceof AtomicFiles.ReadOnlyFileException)) {
+                return message + ": " + cause.getCause().getMessage();
+            }
             return message;
         }
         return kindInWords(cause.getClass().getSimpleName());

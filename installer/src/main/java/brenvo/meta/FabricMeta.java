@@ -1,6 +1,7 @@
 package brenvo.meta;
 
 import brenvo.util.JsonUtil;
+import brenvo.util.LosslessJson;
 import mjson.Json;
 
 import java.net.http.HttpClient;
@@ -18,9 +19,18 @@ public final class FabricMeta extends AbstractMeta {
         this(MetaHttpClient.create(settings.productUrl(), executor), settings.fabricMetaServers(), executor);
     }
 
-    /** The loader's launch profile (a version document) for a game version and a loader version. */
+    /**
+     * The loader's launch profile (a version document) for a game version and a loader version,
+     * read so that every value is written back as the service gave it.
+     */
     public CompletableFuture<Json> getProfile(String mcVersion, String loaderVersion) {
         return fetchString(base -> base + "v2/versions/loader/" + mcVersion + "/" + loaderVersion + "/profile/json")
-                .thenApplyAsync(JsonUtil::read, executor);
+                .thenApplyAsync(text -> {
+                    try {
+                        return LosslessJson.parse(text, "The loader profile");
+                    } catch (LosslessJson.RefusedException e) {
+                        throw new JsonUtil.JsonParseException(e.getMessage(), e);
+                    }
+                }, executor);
     }
 }

@@ -3,6 +3,7 @@ package brenvo.installer.prism;
 import brenvo.installer.AppFramework;
 import brenvo.installer.LauncherHandler;
 import brenvo.installer.InstallJob;
+import brenvo.installer.InstallPaths;
 import brenvo.installer.UnsupInstaller;
 import brenvo.meta.PrismMeta;
 import brenvo.model.AgentConfig;
@@ -63,13 +64,20 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
 
     private void installSteps(AppFramework.Task top, AgentConfig config, Path launcherPath, AppFramework app)
             throws Exception {
+        InstallPaths.checkInstallName(config.installName());
+        Path instanceDir = launcherPath.resolve(INSTANCES_DIR_PATH).resolve(config.installName());
+        Path libraries = instanceDir.resolve("libraries");
+        // Prism hands Java the agent by the absolute path of the instance's libraries, and Java cuts
+        // -javaagent:<path>=<options> at the first '='; the path is Prism's to write, so no short form helps.
+        if (libraries.toAbsolutePath().toString().indexOf('=') >= 0) {
+            throw InstallPaths.equalsSignRefused(launcherPath);
+        }
+
         // Prism's own running state is not checked: the step only asks the user to close it.
         InstallJob.step(top, null, () -> {
         }, "installer.prism.task.launcherclose", launcherName);
 
         Optional<Verifier> verifier = Verifier.create(config.subchannelInfo().publicKey());
-        Path instanceDir = launcherPath.resolve(INSTANCES_DIR_PATH).resolve(config.installName());
-        Path libraries = instanceDir.resolve("libraries");
         Path patches = instanceDir.resolve("patches");
         Path gameDir = instanceDir.resolve(".minecraft");
         Path icon = launcherPath.resolve("icons").resolve(ICON_FILE_NAME);

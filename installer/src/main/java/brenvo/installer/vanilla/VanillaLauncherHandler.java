@@ -4,16 +4,17 @@ import brenvo.installer.AppFramework;
 import brenvo.installer.HostEnvironment;
 import brenvo.installer.LauncherHandler;
 import brenvo.installer.InstallJob;
+import brenvo.installer.InstallPaths;
 import brenvo.installer.UnsupInstaller;
 import brenvo.model.AgentConfig;
 import brenvo.model.SubchannelInfo;
 import velmora.common.AtomicFiles;
-import brenvo.util.JsonUtil;
+import brenvo.util.LosslessJson;
+import brenvo.util.OperatingSystem;
+import brenvo.util.ShortPaths;
 import brenvo.util.Verifier;
 import mjson.Json;
 
-import java.nio.ByteBuffer;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -71,6 +72,12 @@ public final class VanillaLauncherHandler implements LauncherHandler {
 
     private void installSteps(AppFramework.Task top, AgentConfig config, Path launcherPath, AppFramework app)
             throws Exception {
+        InstallPaths.checkInstallName(config.installName());
+        Path reserved = launcherPath.resolve(RESERVED_PATH).resolve(config.installName());
+        Path agentPath = reserved.resolve("brenvo.jar");
+        String agentOptionPath = InstallPaths.agentOptionPath(launcherPath, agentPath, OperatingSystem.CURRENT,
+                ShortPaths::of);
+
         InstallJob.step(top, null, () -> {
             if (!app.checkLauncherIsntRunning()) {
                 throw new CancellationException("The launcher is open and the user chose not to go on");
@@ -79,8 +86,6 @@ public final class VanillaLauncherHandler implements LauncherHandler {
 
         Optional<Verifier> verifier = Verifier.create(config.subchannelInfo().publicKey());
         String versionId = VersionDocument.versionId(config);
-        Path reserved = launcherPath.resolve(RESERVED_PATH).resolve(config.installName());
-        Path agentPath = reserved.resolve("brenvo.jar");
         Path modsFolder = reserved.resolve("mods");
         Path versionDir = launcherPath.resolve(VERSIONS_DIR_PATH).resolve(versionId);
 
@@ -97,7 +102,7 @@ public final class VanillaLauncherHandler implements LauncherHandler {
         Json version = InstallJob.step(top, "Failed to download version definition", () -> {
             SubchannelInfo info = config.subchannelInfo();
             Json profile = InstallJob.await(app.fabricMeta().getProfile(info.mcVersion(), info.loaderVersion()));
-            return VersionDocument.make(profile, config, modsFolder, agentPath);
+            return VersionDocument.make(profile, config, modsFolder, agentOptionPath);
         }, "installer.vanilla.task.version.download");
 
         InstallJob.step(top, "Failed to save version definition", () -> {
@@ -110,17 +115,14 @@ public final class VanillaLauncherHandler implements LauncherHandler {
                     // Someone else made it meanwhile; an existing archive is never replaced.
                 }
             }
-            AtomicFiles.writeString(versionDir.resolve(versionId + ".json"), version.toString());
+            AtomicFiles.writeString(versionDir.resolve(versionId + ".json"), LosslessJson.write(version));
         }, "installer.vanilla.task.version.install");
 
         InstallJob.step(top, "Failed to create launcher profile", () -> {
             Path profilesFile = launcherPath.resolve(profilesFileName);
-            byte[] previous = Files.readAllBytes(profilesFile);
-            Json document = JsonUtil.readWhole(StandardCharsets.UTF_8.newDecoder()
-                    .decode(ByteBuffer.wrap(previous)).toString());
-            LauncherProfiles.addOrUpdate(document, config, versionId, Instant::now);
-            AtomicFiles.replaceKeepingBackup(profilesFile, previous,
-                    document.toString().getBytes(StandardCharsets.UTF_8));
+            LosslessJson.Document document = LosslessJson.readFile(profilesFile);
+            LauncherProfiles.addOrUpdate(document.root(), config, versionId, Instant::now);
+            AtomicFiles.replaceKeepingBackup(profilesFile, document.original(), document.toBytes());
         }, "installer.vanilla.task.profile");
     }
 }

@@ -28,8 +28,9 @@ final class VersionDocument {
     /**
      * Sets {@code id} and appends the mods-folder and agent options to {@code arguments.jvm},
      * creating either when absent; every other key stays as the loader's service wrote it.
+     * {@code agentPath} is the agent archive's path as Java can take it in the agent option.
      */
-    static Json make(Json fabricProfile, AgentConfig config, Path modsFolder, Path agentPath) {
+    static Json make(Json fabricProfile, AgentConfig config, Path modsFolder, String agentPath) {
         if (!fabricProfile.isObject()) {
             throw new IllegalArgumentException("The loader profile is not a JSON object");
         }

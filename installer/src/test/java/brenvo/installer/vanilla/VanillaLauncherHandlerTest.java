@@ -5,18 +5,26 @@ import brenvo.installer.InstallFixtures;
 import brenvo.model.AgentConfig;
 import velmora.common.AtomicFiles;
 import brenvo.util.IconUtil;
+import brenvo.util.LosslessJson;
 import mjson.Json;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.api.condition.DisabledOnOs;
+import org.junit.jupiter.api.condition.OS;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 import velmora.testkit.fabric.FabricMetaService;
 
+import java.io.RandomAccessFile;
+import java.nio.ByteBuffer;
+import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.util.Arrays;
 import java.util.List;
 import java.util.Map;
 import java.util.Optional;
@@ -133,10 +141,149 @@ class VanillaLauncherHandlerTest {
         assertEquals("launcher's own content", Files.readString(dummy));
         assertTrue(Files.exists(root.resolve("versions/velmora-0.17.2-1.21.9/velmora-0.17.2-1.21.9.json")));
         assertEquals(VERSION_ID, versionDocument(VERSION_ID).at("id").asString(), "the old version stays");
-        // The backup follows the document: it holds what the last install replaced.
-        assertEquals(readJson(root.resolve(PROFILES)),
-                readJson(root.resolve(PROFILES + AtomicFiles.BACKUP_SUFFIX)));
         assertFalse(afterFirst.isEmpty());
+    }
+
+    @Test
+    void theFirstBackupKeepsThePlayersOriginalThroughLaterInstalls() throws Exception {
+        byte[] original = Files.readAllBytes(root.resolve(PROFILES));
+        for (String game : List.of("1.21.8", "1.21.9", "1.21.8")) {
+            InstallFixtures.await(install(config(app, game, Optional.of("Velmora"))));
+            assertArrayEquals(original, Files.readAllBytes(root.resolve(PROFILES + AtomicFiles.BACKUP_SUFFIX)),
+                    "after installing " + game);
+        }
+    }
+
+    /**
+     * Values mjson alone would change: numbers beyond a double or a long, exponents it would
+     * spell out, escaped lone surrogates. Each must come back in the same words.
+     */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource(delimiter = '|', quoteCharacter = '\'', textBlock = """
+            beyond a double          | "big":1e400
+            a negative one           | "small":-1E-400
+            beyond a long            | "huge":-123456789012345678901234567890
+            19 digits beyond a long  | "n":9999999999999999999
+            an exponent              | "e":1e5
+            digits a double drops    | "pi":3.14159265358979323846264338327950288
+            a lone high surrogate    | "s":"a\\ud800b"
+            a lone low surrogate     | "\\udc00":"key"
+            a pair                   | "smile":"\\ud83d\\ude00"
+            """)
+    void thePlayersValuesAreWrittenBackExactly(String name, String member) throws Exception {
+        Files.writeString(root.resolve(PROFILES), "{\"profiles\":{\"other\":{" + member + "}}}");
+        InstallFixtures.await(install(config(app)));
+        byte[] written = Files.readAllBytes(root.resolve(PROFILES));
+        String text = StandardCharsets.UTF_8.newDecoder().decode(ByteBuffer.wrap(written)).toString();
+        String expected = member.replace("\\ud83d\\ude00", "\ud83d\ude00");
+        assertTrue(text.contains(expected), text);
+        assertFalse(text.contains("Infinity") || text.contains("?"), text);
+        // Whole JSON that a strict reader takes (mjson itself cannot read a 19-digit number beyond a long).
+        Json reread = LosslessJson.parse(text, PROFILES);
+        assertEquals(VERSION_ID, reread.at("profiles").at("velmora").at("lastVersionId").asString());
+    }
+
+    @Test
+    void aByteOrderMarkIsAcceptedAndKept() throws Exception {
+        byte[] bom = {(byte) 0xEF, (byte) 0xBB, (byte) 0xBF};
+        Files.write(root.resolve(PROFILES), concat(bom, "{\"profiles\":{}}".getBytes(StandardCharsets.UTF_8)));
+        InstallFixtures.await(install(config(app)));
+        byte[] written = Files.readAllBytes(root.resolve(PROFILES));
+        assertArrayEquals(bom, Arrays.copyOf(written, 3));
+        String text = new String(written, 3, written.length - 3, StandardCharsets.UTF_8);
+        assertEquals(VERSION_ID, Json.read(text).at("profiles").at("velmora").at("lastVersionId").asString());
+    }
+
+    private static byte[] concat(byte[] a, byte[] b) {
+        byte[] both = Arrays.copyOf(a, a.length + b.length);
+        System.arraycopy(b, 0, both, a.length, b.length);
+        return both;
+    }
+
+    /** Documents that cannot be carried through: refused with the file and the place, and left as they were. */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource(delimiter = '|', quoteCharacter = '\'', textBlock = """
+            a key twice                | {"profiles":{},"profiles":{"a":{}}}      | the key "profiles" appears twice in one object | line 1, column 16
+            a key twice, deeper        | '{"profiles":{"a":{},\\n  "a":{}}}'       | the key "a" appears twice in one object        | line 2, column 3
+            the same key spelt twice   | {"profiles":{"a":1,"\\u0061":2}}         | the key "a" appears twice in one object        | line 1, column 20
+            not UTF-8                  | BAD_UTF8                                 | is not UTF-8 text                              | byte offset 14
+            larger than 64 MiB         | HUGE                                     | more than the 64 MiB                           | 67108865 bytes
+            """)
+    void aDocumentThatCannotBeCarriedThroughIsRefusedAndLeftAsItWas(String name, String document, String why,
+                                                                   String where) throws Exception {
+        Path profiles = root.resolve(PROFILES);
+        switch (document) {
+            case "BAD_UTF8" -> Files.write(profiles, concat("{\"profiles\":{\"".getBytes(StandardCharsets.UTF_8),
+                    new byte[] {(byte) 0xC3, '"', ':', '1', '}', '}'}));
+            case "HUGE" -> {
+                // A sparse file: the size alone must make the decision, nothing is read.
+                try (RandomAccessFile file = new RandomAccessFile(profiles.toFile(), "rw")) {
+                    file.setLength(64L * 1024 * 1024 + 1);
+                }
+            }
+            default -> Files.writeString(profiles, document.replace("\\n", "\n"));
+        }
+        Map<String, String> before = document.equals("HUGE") ? Map.of() : snapshot(root);
+        long sizeBefore = Files.size(profiles);
+
+        Throwable failure = failureOf(install(config(app)));
+
+        assertEquals("Failed to create launcher profile", failure.getMessage());
+        String message = failure.getCause().getMessage();
+        assertTrue(message.startsWith(profiles.toString()), message);
+        assertTrue(message.contains(why), message);
+        assertTrue(message.contains(where), message);
+        assertTrue(message.endsWith("the file was left as it is"), message);
+        assertEquals(sizeBefore, Files.size(profiles));
+        assertFalse(Files.exists(root.resolve(PROFILES + AtomicFiles.BACKUP_SUFFIX)));
+        if (!document.equals("HUGE")) {
+            Map<String, String> after = snapshot(root);
+            after.keySet().removeIf(file -> !file.equals(PROFILES));
+            assertEquals(before.get(PROFILES), after.get(PROFILES));
+        }
+    }
+
+    @Test
+    @DisabledOnOs(OS.WINDOWS)
+    void aProfilesFileThatIsALinkIsWrittenThroughToItsTarget() throws Exception {
+        Path shared = Files.createDirectories(scratch.resolve("shared"));
+        Path target = shared.resolve("profiles-of-both-launchers.json");
+        Files.writeString(target, "{\"profiles\":{\"other\":{\"name\":\"Theirs\"}}}");
+        Path link = root.resolve(PROFILES);
+        Files.delete(link);
+        Files.createSymbolicLink(link, root.relativize(target));
+
+        InstallFixtures.await(install(config(app)));
+
+        assertTrue(Files.isSymbolicLink(link), "the link stays a link");
+        assertEquals(root.relativize(target), Files.readSymbolicLink(link));
+        Json written = readJson(target);
+        assertEquals(VERSION_ID, written.at("profiles").at("velmora").at("lastVersionId").asString());
+        assertEquals("Theirs", written.at("profiles").at("other").at("name").asString());
+        assertEquals("{\"profiles\":{\"other\":{\"name\":\"Theirs\"}}}",
+                Files.readString(root.resolve(PROFILES + AtomicFiles.BACKUP_SUFFIX)));
+        try (var left = Files.list(shared)) {
+            assertEquals(List.of(target), left.toList(), "no temporary file stays beside the target");
+        }
+    }
+
+    @Test
+    @DisabledOnOs(OS.WINDOWS)
+    void aReadOnlyProfilesFileIsRefusedWithWhatToDo() throws Exception {
+        Path profiles = root.resolve(PROFILES);
+        Files.setPosixFilePermissions(profiles, PosixFilePermissions.fromString("r--r--r--"));
+        Map<String, String> before = snapshot(root);
+
+        Throwable failure = failureOf(install(config(app)));
+
+        assertEquals("Failed to create launcher profile", failure.getMessage());
+        assertEquals(profiles + " is read-only, so Velmora left it unchanged. Make the file writable (clear its"
+                + " read-only attribute, or give its owner write permission) and install again.",
+                failure.getCause().getMessage());
+        Map<String, String> after = snapshot(root);
+        assertEquals(before.get(PROFILES), after.get(PROFILES));
+        assertFalse(after.containsKey(PROFILES + AtomicFiles.BACKUP_SUFFIX));
+        assertEquals("r--r--r--", PosixFilePermissions.toString(Files.getPosixFilePermissions(profiles)));
     }
 
     @ParameterizedTest(name = "{0}")
