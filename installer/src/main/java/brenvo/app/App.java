@@ -79,6 +79,11 @@ public final class App extends ForwardingExecutorService implements AppFramework
 
     public static void main(String[] args) throws InterruptedException {
         LOGGER.info("Velmora Installer starting");
+        if (Unattended.isRequested(args)) {
+            // No window and no display: nothing of the windowing toolkit is touched on this path.
+            System.exit(Unattended.run(args, AppEnvironment.real(), System.out, System.err));
+            return;
+        }
         InstallerGui.prepare();
         App app;
         try {
@@ -147,7 +152,7 @@ public final class App extends ForwardingExecutorService implements AppFramework
      * directory are read when the answer arrives, so a name set in the settings dialog
      * meanwhile survives.
      */
-    private CompletableFuture<AgentConfig> refreshPresetAgentConfig() {
+    CompletableFuture<AgentConfig> refreshPresetAgentConfig() {
         return updateMeta.getLatestSubchannel().thenComposeAsync(latest -> {
             Optional<Verifier> verifier = Verifier.create(presetAgentConfig.subchannelInfo().publicKey());
             LOGGER.info("Latest subchannel is {}, getting info for it...", latest);

@@ -9,7 +9,6 @@ import com.intellij.uiDesigner.core.GridLayoutManager;
 import java.awt.Dimension;
 import java.awt.Insets;
 import java.awt.Window;
-import java.util.Locale;
 
 import javax.swing.JButton;
 import javax.swing.JDialog;
@@ -98,20 +97,7 @@ final class SettingsDialog extends JDialog {
      * "-" and "_" becomes one "x". No trimming and no length limit.
      */
     static String makeInstallIdFromDisplayName(String displayName) {
-        if (displayName.isEmpty()) {
-            return "-";
-        }
-        StringBuilder id = new StringBuilder();
-        displayName.toLowerCase(Locale.ROOT).codePoints().forEach(c -> {
-            if (c == ' ') {
-                id.append('-');
-            } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_') {
-                id.appendCodePoint(c);
-            } else {
-                id.append('x');
-            }
-        });
-        return id.toString();
+        return AgentConfig.installIdFromDisplayName(displayName);
     }
 
     JTextField nameField() {

@@ -6,6 +6,7 @@ import mjson.Json;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
 import java.util.Base64;
+import java.util.Locale;
 import java.util.Optional;
 
 /**
@@ -62,6 +63,28 @@ public record AgentConfig(String installName, Optional<String> installDisplayNam
     /** Standard Base64, with padding, of the UTF-8 bytes of the compact JSON text. */
     public String toBase64() {
         return Base64.getEncoder().encodeToString(toJson().toString().getBytes(StandardCharsets.UTF_8));
+    }
+
+    /**
+     * The profile ID for a display name: "-" for an empty name; otherwise lower-cased
+     * (locale-independent), spaces become "-", and every code point other than a-z, 0-9,
+     * "-" and "_" becomes one "x". No trimming and no length limit.
+     */
+    public static String installIdFromDisplayName(String displayName) {
+        if (displayName.isEmpty()) {
+            return "-";
+        }
+        StringBuilder id = new StringBuilder();
+        displayName.toLowerCase(Locale.ROOT).codePoints().forEach(c -> {
+            if (c == ' ') {
+                id.append('-');
+            } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_') {
+                id.appendCodePoint(c);
+            } else {
+                id.append('x');
+            }
+        });
+        return id.toString();
     }
 
     public AgentConfig withInstallName(String installName, String installDisplayName) {

@@ -3,22 +3,13 @@ package brenvo.util;
 import java.awt.Image;
 import java.awt.image.BaseMultiResolutionImage;
 import java.io.IOException;
-import java.io.InputStream;
 import java.io.UncheckedIOException;
 import java.net.URL;
-import java.util.Base64;
 
 import javax.imageio.ImageIO;
 
-import org.slf4j.Logger;
-import org.slf4j.LoggerFactory;
-
 /** The carried pictures: the application icon, the modpack logo and the launcher profile icon. */
 public final class IconUtil {
-    private static final Logger LOGGER = LoggerFactory.getLogger(IconUtil.class);
-    private static final String PROFILE_ICON = "profile_icon.png";
-    private static final String PROFILE_ICON_FALLBACK = "TNT";
-
     private IconUtil() {
     }
 
@@ -32,20 +23,9 @@ public final class IconUtil {
         return ModpackLogo.IMAGE;
     }
 
-    /**
-     * The profile icon as a data address for the launcher's profile, read afresh at each call;
-     * "TNT" (a built-in launcher icon) when the picture cannot be read.
-     */
+    /** The profile icon as a data address for the launcher's profile ({@link ProfileIcon#dataUrl()}). */
     public static String getProfileIcon() {
-        try (InputStream in = IconUtil.class.getClassLoader().getResourceAsStream(PROFILE_ICON)) {
-            if (in == null) {
-                throw new IOException("Missing resource " + PROFILE_ICON);
-            }
-            return "data:image/png;base64," + Base64.getEncoder().encodeToString(in.readAllBytes());
-        } catch (IOException e) {
-            LOGGER.error("Failed to load profile icon", e);
-            return PROFILE_ICON_FALLBACK;
-        }
+        return ProfileIcon.dataUrl();
     }
 
     /** One image per scale 2^0 .. 2^(scales-1) of the resource pattern, as one multi-resolution image. */

@@ -12,6 +12,8 @@ import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.EnumSource;
 import velmora.testkit.World;
 import velmora.testkit.fabric.FabricMetaService;
 import velmora.testkit.prism.PrismMetaService;
@@ -19,6 +21,11 @@ import velmora.testkit.update.UpdateService;
 
 import javax.swing.JDialog;
 import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.util.Comparator;
+import java.util.HexFormat;
+import java.util.Map;
+import java.util.stream.Stream;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
@@ -116,6 +123,50 @@ class RealInstallWindowTest {
         assertTrue(Files.readString(version).contains("-javaagent:"));
         for (String file : List.of("brenvo.jar", "unsup.jar", "unsup_license.txt", "unsup.ini")) {
             assertTrue(Files.isRegularFile(root.resolve("velmora-reserved/velmora").resolve(file)), file);
+        }
+    }
+
+    /** The unattended install in a headless child JVM writes what the window writes, byte for byte. */
+    @ParameterizedTest
+    @EnumSource(LauncherType.class)
+    void theUnattendedInstallWritesWhatTheWindowWrites(LauncherType type) throws Exception {
+        Path sandboxHome = home.resolve("home");
+        Path root = type == LauncherType.PRISM ? sandboxHome.resolve(".local/share/PrismLauncher")
+                : sandboxHome.resolve(".minecraft");
+
+        UnattendedTest.playerHome(sandboxHome);
+        installWithTheWindow(new Launcher(type, root), "unattended-compare-window-" + type);
+        Map<String, String> byWindow = filesWithoutClock(sandboxHome);
+
+        deleteTree(sandboxHome);
+        UnattendedTest.playerHome(sandboxHome);
+        UnattendedTest.Ending ending = UnattendedTest.runApp(sandboxHome, home.resolve("scratch"), List.of(
+                "-Dbrenvo.updateUrl=" + updates.base(), "-Dbrenvo.prismMetaUrl=" + prism.base(),
+                "-Dbrenvo.fabricMetaUrls=" + String.join(",", fabric.mirrors())),
+                "--install", "--launcher", type.name());
+        assertEquals(0, ending.status(), ending.stderr());
+        Map<String, String> unattended = filesWithoutClock(sandboxHome);
+
+        assertEquals(byWindow.keySet(), unattended.keySet());
+        assertEquals(byWindow, unattended);
+    }
+
+    /** The files below {@code dir}, with the one clock reading (a new profile's creation time) fixed. */
+    private static Map<String, String> filesWithoutClock(Path dir) throws IOException {
+        Map<String, String> files = UnattendedTest.files(dir);
+        files.replaceAll((name, hex) -> name.endsWith(".json") && !name.endsWith("-backup")
+                ? HexFormat.of().formatHex(new String(HexFormat.of().parseHex(hex), StandardCharsets.UTF_8)
+                        .replaceAll("\"created\":\"[^\"]*\"", "\"created\":\"(clock)\"")
+                        .getBytes(StandardCharsets.UTF_8))
+                : hex);
+        return files;
+    }
+
+    private static void deleteTree(Path dir) throws IOException {
+        try (Stream<Path> walk = Files.walk(dir)) {
+            for (Path path : walk.sorted(Comparator.reverseOrder()).toList()) {
+                Files.delete(path);
+            }
         }
     }
 

@@ -1,7 +1,7 @@
 package brenvo.installer.vanilla;
 
 import brenvo.model.AgentConfig;
-import brenvo.util.IconUtil;
+import brenvo.util.ProfileIcon;
 import brenvo.util.JsonUtil;
 import mjson.Json;
 
@@ -28,7 +28,7 @@ final class LauncherProfiles {
                     .set("type", "custom")
                     .set("created", clock.get().toString())
                     .set("lastUsed", NEVER_USED)
-                    .set("icon", IconUtil.getProfileIcon());
+                    .set("icon", ProfileIcon.dataUrl());
             profiles.set(config.installName(), profile);
         } else if (!profile.isObject()) {
             throw new IllegalArgumentException("The profile " + config.installName() + " is not an object: " + profile);

@@ -1,0 +1,13 @@
+package brenvo.installer;
+
+import brenvo.model.AgentConfig;
+
+import java.nio.file.Path;
+
+/**
+ * The pack as found in a launcher: the installation's name (profile key or instance
+ * directory), the name the player sees, the configuration the launcher starts the
+ * agent with, and where it lives (the profile's version document or the instance).
+ */
+public record InstalledPack(String installName, String shownName, AgentConfig config, Path location) {
+}
