@@ -1,9 +1,12 @@
 package brenvo.installer;
 
+import brenvo.installer.prism.PrismLauncherHandler;
+import brenvo.installer.vanilla.VanillaLauncherHandler;
 import mjson.Json;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.api.io.TempDir;
+import velmora.common.AtomicFiles;
 
 import java.io.BufferedReader;
 import java.io.IOException;
@@ -76,6 +79,26 @@ class KillDuringInstallTest {
         }
         System.out.printf("kill test: %d kills, %d documents checked%n", kills, checked);
         assertTrue(checked > kills, "no kill came after a first install");
+        installBothGameVersionsAndFindNoLeftovers(vanillaRoot, prismRoot);
+    }
+
+    /** The next whole installation removes every temporary file that the killed ones left. */
+    private void installBothGameVersionsAndFindNoLeftovers(Path vanillaRoot, Path prismRoot) throws Exception {
+        try (HeadlessApp app = HeadlessApp.inNewWorld(dir.resolve("scratch-last"))) {
+            for (String game : List.of("1.21.8", "1.21.7")) {
+                var config = InstallFixtures.config(app, game, java.util.Optional.of("Velmora"));
+                new VanillaLauncherHandler("launcher_profiles.json").install(config, vanillaRoot, app).get();
+                new PrismLauncherHandler().install(config, prismRoot, app).get();
+            }
+        }
+        checkWhole(vanillaRoot, prismRoot);
+        for (Path root : List.of(vanillaRoot, prismRoot)) {
+            try (Stream<Path> walk = Files.walk(root)) {
+                List<String> leftovers = walk.map(p -> p.getFileName().toString())
+                        .filter(name -> name.startsWith(".") && name.endsWith(".tmp")).toList();
+                assertEquals(List.of(), leftovers, "temporary files left in " + root);
+            }
+        }
     }
 
     private Process startChild(Path vanillaRoot, Path prismRoot, Path scratch) throws IOException {
@@ -102,6 +125,10 @@ class KillDuringInstallTest {
             assertTrue(document.at("profiles").at("velmora").at("lastVersionId").isString(), profiles);
         }
         checked++;
+        Path backup = vanillaRoot.resolve("launcher_profiles.json" + AtomicFiles.BACKUP_SUFFIX);
+        if (Files.exists(backup)) {
+            assertEquals(INITIAL_PROFILES, Files.readString(backup), "the first backup is the player's original");
+        }
         for (Path file : documents(vanillaRoot.resolve("versions"), ".json")) {
             Json version = strictJson(Files.readString(file), file.toString());
             assertEquals(file.getFileName().toString().replace(".json", ""), version.at("id").asString());

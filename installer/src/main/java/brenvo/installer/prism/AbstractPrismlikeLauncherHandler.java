@@ -10,6 +10,7 @@ import brenvo.model.AgentConfig;
 import brenvo.model.PrismMetaInfo.Component;
 import brenvo.model.SubchannelInfo;
 import velmora.common.AtomicFiles;
+import brenvo.util.LosslessJson;
 import brenvo.util.Verifier;
 import mjson.Json;
 
@@ -112,6 +113,12 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
                 AtomicFiles.write(icon, profileIcon());
             }
             Path cfg = instanceDir.resolve(InstanceConfig.FILE_NAME);
+            if (Files.isRegularFile(cfg) && Files.size(cfg) > LosslessJson.MAX_FILE_BYTES) {
+                // Read as no lines it would be replaced; the player's settings are refused instead.
+                throw new LosslessJson.RefusedException(cfg + " is " + Files.size(cfg) + " bytes, more than the "
+                        + (LosslessJson.MAX_FILE_BYTES >> 20) + " MiB a launcher file can sensibly hold; the file"
+                        + " was left as it is");
+            }
             List<String> lines = InstanceConfig.readLines(cfg);
             if (lines.isEmpty()) {
                 lines = InstanceConfig.newInstanceLines(config.installDisplayName().orElse(config.installName()));

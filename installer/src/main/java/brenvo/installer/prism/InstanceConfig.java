@@ -1,5 +1,7 @@
 package brenvo.installer.prism;
 
+import brenvo.util.LosslessJson;
+
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -27,9 +29,12 @@ final class InstanceConfig {
         return List.of("[General]", "InstanceType=OneSix", "name=" + escapeValue(name), "iconKey=Velmora");
     }
 
-    /** The file's lines; a missing, unreadable or non-UTF-8 file has none. */
+    /** The file's lines; a missing, unreadable or non-UTF-8 file has none, and so has one too large to read. */
     static List<String> readLines(Path file) {
         try {
+            if (Files.size(file) > LosslessJson.MAX_FILE_BYTES) {
+                return List.of();
+            }
             return Files.readAllLines(file, StandardCharsets.UTF_8);
         } catch (IOException | RuntimeException e) {
             return List.of();

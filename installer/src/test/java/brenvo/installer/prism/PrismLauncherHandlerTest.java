@@ -8,13 +8,17 @@ import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.api.condition.DisabledOnOs;
+import org.junit.jupiter.api.condition.OS;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 
+import java.io.RandomAccessFile;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.attribute.PosixFilePermissions;
 import java.util.Arrays;
 import java.util.List;
 import java.util.Optional;
@@ -194,5 +198,30 @@ class PrismLauncherHandlerTest {
         assertFalse(Files.exists(instance().resolve("mmc-pack.json")));
         assertTasksBalanced(app, "installer.prism.task.installing", 7);
         assertEquals(Arrays.asList(), app.events().stream().filter(e -> e.contains("profile")).toList());
+    }
+
+    /** instance.cfg holds the player's settings: one too large to read or read-only is refused, not replaced. */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource(delimiter = '|', textBlock = """
+            larger than 64 MiB | more than the 64 MiB a launcher file can sensibly hold; the file was left as it is
+            read-only          | is read-only, so Velmora left it unchanged. Make the file writable
+            """)
+    @DisabledOnOs(OS.WINDOWS)
+    void anInstanceConfigThatCannotBeKeptIsRefused(String kind, String why) throws Exception {
+        Path cfg = Files.createDirectories(instance()).resolve("instance.cfg");
+        if (kind.equals("read-only")) {
+            Files.writeString(cfg, "[General]\nname=Mine");
+            Files.setPosixFilePermissions(cfg, PosixFilePermissions.fromString("r--r--r--"));
+        } else {
+            try (RandomAccessFile file = new RandomAccessFile(cfg.toFile(), "rw")) {
+                file.setLength(64L * 1024 * 1024 + 1);
+            }
+        }
+        long size = Files.size(cfg);
+        Throwable failure = failureOf(handler.install(config(app), root, app));
+        assertEquals("Failed to create launcher profile", failure.getMessage());
+        assertTrue(failure.getCause().getMessage().startsWith(cfg.toString()), failure.getCause().getMessage());
+        assertTrue(failure.getCause().getMessage().contains(why), failure.getCause().getMessage());
+        assertEquals(size, Files.size(cfg));
     }
 }
