@@ -5,6 +5,7 @@ import brenvo.installer.PackRemoval;
 import brenvo.model.AgentConfig;
 import velmora.common.AtomicFiles;
 import brenvo.util.JsonUtil;
+import brenvo.util.LosslessJson;
 import mjson.Json;
 
 import java.io.File;
@@ -101,19 +102,16 @@ public final class VanillaInstallations {
         if (!Files.isRegularFile(profilesFile)) {
             return;
         }
-        byte[] previous = Files.readAllBytes(profilesFile);
-        Json document;
-        try {
-            document = JsonUtil.readWhole(decode(previous));
-        } catch (RuntimeException e) {
-            throw new IOException("Cannot read " + profilesFile + ": " + e.getMessage(), e);
-        }
+        // Read and written like an installation does, so every other value comes back as it was.
+        LosslessJson.Document read = LosslessJson.readFile(profilesFile);
+        byte[] previous = read.original();
+        Json document = read.root();
         Json profiles = document.isObject() ? document.at("profiles") : null;
         if (profiles == null || !profiles.isObject() || !profiles.has(installName)) {
             return;
         }
         profiles.delAt(installName);
-        byte[] replacement = document.toString().getBytes(StandardCharsets.UTF_8);
+        byte[] replacement = read.toBytes();
         Path backup = profilesFile.resolveSibling(profilesFile.getFileName() + AtomicFiles.BACKUP_SUFFIX);
         Optional<byte[]> before = readIfPresent(backup);
         if (before.isPresent() && sameDocument(before.get(), document)) {
@@ -131,7 +129,7 @@ public final class VanillaInstallations {
     /** True when {@code bytes} hold the same JSON as {@code document}, an empty profiles object counting as none. */
     private static boolean sameDocument(byte[] bytes, Json document) {
         try {
-            Json other = JsonUtil.readWhole(decode(bytes));
+            Json other = LosslessJson.parse(decode(bytes), "the backup");
             if (other.equals(document)) {
                 return true;
             }
