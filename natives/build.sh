@@ -11,23 +11,29 @@ work=$(dirname "$out")/natives-obj
 mkdir -p "$out" "$work"
 jdk_include=${JAVA_HOME:?JAVA_HOME must name a JDK}/include
 name=Java_net_fabricmc_installer_launcher_MojangLauncherHelper_isMojangLauncherOpen
+short_name=Java_brenvo_util_ShortPaths_shortPathName
+sources=("$src/windows/launcher_open.c" "$src/windows/short_path.c")
 cflags=(-Os -Wall -Wextra -Werror -I "$src/include/win32" -I "$jdk_include")
 
 # Reproducible output: no link timestamps, stripped.
 x86_64-w64-mingw32-gcc "${cflags[@]}" -shared -nostdlib -Wl,-e,DllEntry -Wl,--no-insert-timestamp -s \
-  -o "$out/windows-x64.dll" "$src/windows/launcher_open.c" -lkernel32
+  -o "$out/windows-x64.dll" "${sources[@]}" -lkernel32
 
-# 32-bit runtimes look the method up as _<name>@8, which only a .def can export.
-printf 'EXPORTS\n    _%s@8 = %s@8\n' "$name" "$name" > "$work/win32.def"
+# 32-bit runtimes look a method up as _<name>@<argument bytes>, which only a .def can export.
+printf 'EXPORTS\n    _%s@8 = %s@8\n    _%s@12 = %s@12\n' "$name" "$name" "$short_name" "$short_name" \
+  > "$work/win32.def"
 i686-w64-mingw32-gcc "${cflags[@]}" -DEXPORT_BY_DEF -shared -nostdlib -Wl,-e,_DllEntry@12 -Wl,--no-insert-timestamp -s \
-  -o "$out/windows-Win32.dll" "$src/windows/launcher_open.c" "$work/win32.def" -lkernel32
+  -o "$out/windows-Win32.dll" "${sources[@]}" "$work/win32.def" -lkernel32
 
 if command -v clang >/dev/null && command -v lld-link >/dev/null && command -v llvm-dlltool >/dev/null; then
   llvm-dlltool -m arm64 -d "$src/windows/kernel32-arm64.def" -l "$work/libkernel32-arm64.a"
-  clang --target=aarch64-w64-mingw32 "${cflags[@]}" -isystem /usr/share/mingw-w64/include \
-    -c -o "$work/launcher_open-arm64.o" "$src/windows/launcher_open.c"
+  for source in "${sources[@]}"; do
+    clang --target=aarch64-w64-mingw32 "${cflags[@]}" -isystem /usr/share/mingw-w64/include \
+      -c -o "$work/$(basename "$source" .c)-arm64.o" "$source"
+  done
   lld-link /nologo /dll /machine:arm64 /entry:DllEntry /nodefaultlib /Brepro \
-    /out:"$out/windows-ARM64.dll" "$work/launcher_open-arm64.o" "$work/libkernel32-arm64.a"
+    /out:"$out/windows-ARM64.dll" "$work/launcher_open-arm64.o" "$work/short_path-arm64.o" \
+    "$work/libkernel32-arm64.a"
   rm -f "$out/windows-ARM64.lib"
 else
   echo "natives: clang, lld-link or llvm-dlltool missing; windows-ARM64.dll left out" >&2

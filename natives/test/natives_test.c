@@ -6,10 +6,15 @@
  *
  *   natives_test.exe <library.dll> [export name]   runs the checks, exit 0 on success
  *   natives_test.exe --hold mutex|event             holds the name until told to quit
+ *   natives_test.exe --short-path <library.dll>     checks the short-path export on a
+ *                                                   folder whose name holds '='
  */
 #include <windows.h>
 
+#include <jni.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #define READY_EVENT L"VelmoraNativesTestReady"
 #define QUIT_EVENT L"VelmoraNativesTestQuit"
@@ -84,9 +89,87 @@ static int with_holder(is_open_fn is_open, const wchar_t* kind, int wanted, cons
   return failures;
 }
 
+/* The three JNI functions the short-path export uses; strings are plain zero-ended UTF-16. */
+static jsize JNICALL fake_string_length(JNIEnv* env, jstring string) {
+  (void)env;
+  return (jsize)wcslen((const wchar_t*)string);
+}
+
+static void JNICALL fake_string_region(JNIEnv* env, jstring string, jsize start, jsize length,
+                                       jchar* out) {
+  (void)env;
+  memcpy(out, (const wchar_t*)string + start, (size_t)length * sizeof(jchar));
+}
+
+static jstring JNICALL fake_new_string(JNIEnv* env, const jchar* chars, jsize length) {
+  (void)env;
+  wchar_t* copy = calloc((size_t)length + 1, sizeof(wchar_t));
+  memcpy(copy, chars, (size_t)length * sizeof(wchar_t));
+  return (jstring)copy;
+}
+
+typedef jstring(JNICALL* short_path_fn)(JNIEnv* env, jclass cls, jstring path);
+
+static int short_path(const wchar_t* library_path) {
+  HMODULE library = LoadLibraryW(library_path);
+  short_path_fn short_path_name = library
+                                      ? (short_path_fn)(void*)GetProcAddress(
+                                            library, "Java_brenvo_util_ShortPaths_shortPathName")
+                                      : NULL;
+  if (!short_path_name) {
+    fprintf(stderr, "FAIL no short-path export in %ls (%lu)\n", library_path, GetLastError());
+    return 1;
+  }
+  struct JNINativeInterface_ functions;
+  memset(&functions, 0, sizeof functions);
+  functions.GetStringLength = fake_string_length;
+  functions.GetStringRegion = fake_string_region;
+  functions.NewString = fake_new_string;
+  JNIEnv env = &functions;
+
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  wchar_t folder[MAX_PATH + 64];
+  swprintf(folder, sizeof folder / sizeof folder[0], L"%lsvelmora a=b %lu", temp,
+           GetCurrentProcessId());
+  if (!CreateDirectoryW(folder, NULL) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    fprintf(stderr, "FAIL cannot create %ls (%lu)\n", folder, GetLastError());
+    return 1;
+  }
+  int failures = 0;
+  wchar_t* answer = (wchar_t*)short_path_name(&env, NULL, (jstring)folder);
+  if (!answer || wcschr(answer, L'=') != NULL) {
+    fprintf(stderr, "FAIL short form of %ls: %ls\n", folder, answer ? answer : L"(none)");
+    failures++;
+  } else {
+    wchar_t long_form[MAX_PATH + 64];
+    wchar_t expected[MAX_PATH + 64];
+    GetLongPathNameW(answer, long_form, MAX_PATH + 64);
+    GetLongPathNameW(folder, expected, MAX_PATH + 64);
+    printf("short form of %ls: %ls\n", folder, answer);
+    if (_wcsicmp(long_form, expected) != 0) {
+      fprintf(stderr, "FAIL the short form %ls names %ls\n", answer, long_form);
+      failures++;
+    }
+  }
+  free(answer);
+  wchar_t missing[MAX_PATH + 80];
+  swprintf(missing, sizeof missing / sizeof missing[0], L"%ls\\no such folder", folder);
+  if (short_path_name(&env, NULL, (jstring)missing) != NULL) {
+    fprintf(stderr, "FAIL a missing path has a short form\n");
+    failures++;
+  }
+  RemoveDirectoryW(folder);
+  FreeLibrary(library);
+  return failures ? 1 : 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && wcscmp(argv[1], L"--hold") == 0) {
     return hold(argv[2]);
+  }
+  if (argc == 3 && wcscmp(argv[1], L"--short-path") == 0) {
+    return short_path(argv[2]);
   }
   if (argc < 2) {
     fprintf(stderr, "usage: natives_test <library.dll> [export name]\n");

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The launcher-open libraries carried in the installer archive: the x64 DLL
 # under Wine, answering with and without another process holding the named
-# mutex "MojangLauncher"; the 32-bit and ARM64 DLLs by their export tables
-# (the Wine here runs 64-bit programs only).
+# mutex "MojangLauncher", and giving the short form of a folder whose name
+# holds '='; the 32-bit and ARM64 DLLs by their export tables (the Wine here
+# runs 64-bit programs only).
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 cd "$top"
@@ -10,16 +11,22 @@ jar=${INSTALLER_JAR:-build/dist/installer.jar}
 work=${NATIVES_WORK:-build/e2e-natives}
 rm -rf "$work" && mkdir -p "$work"
 name=Java_net_fabricmc_installer_launcher_MojangLauncherHelper_isMojangLauncherOpen
+short_name=Java_brenvo_util_ShortPaths_shortPathName
 
 unzip -q -o "$jar" 'natives/*' -d "$work"
-x86_64-w64-mingw32-gcc -O2 -Wall -municode -static -o "$work/natives_test.exe" natives/test/natives_test.c
+x86_64-w64-mingw32-gcc -O2 -Wall -municode -static -I natives/include/win32 -I "${JAVA_HOME:?}/include" \
+  -o "$work/natives_test.exe" natives/test/natives_test.c
 
 echo "--- windows-x64.dll under Wine"
 if ! wine "$work/natives_test.exe" "$work/natives/windows-x64.dll"; then
   fail "windows-x64.dll under Wine"
 fi
+echo "--- windows-x64.dll short paths under Wine"
+if ! wine "$work/natives_test.exe" --short-path "$work/natives/windows-x64.dll"; then
+  fail "windows-x64.dll short paths under Wine"
+fi
 
-# Each library: the right machine and exactly one export with the expected name.
+# Each library: the right machine and exactly the expected exports.
 check_exports() {
   local dll=$1 machine=$2 want=$3 got
   if [ ! -f "$work/natives/$dll" ]; then fail "$dll missing from the archive"; return; fi
@@ -32,7 +39,7 @@ check_exports() {
     echo "ok: $dll ($arch) exports $got"
   fi
 }
-check_exports windows-x64.dll IMAGE_FILE_MACHINE_AMD64 "$name"
-check_exports windows-Win32.dll IMAGE_FILE_MACHINE_I386 "_${name}@8"
-check_exports windows-ARM64.dll IMAGE_FILE_MACHINE_ARM64 "$name"
+check_exports windows-x64.dll IMAGE_FILE_MACHINE_AMD64 "$short_name"$'\n'"$name"
+check_exports windows-Win32.dll IMAGE_FILE_MACHINE_I386 "_${short_name}@12"$'\n'"_${name}@8"
+check_exports windows-ARM64.dll IMAGE_FILE_MACHINE_ARM64 "$short_name"$'\n'"$name"
 exit $((failures > 0))

@@ -1,15 +1,29 @@
 package brenvo.util;
 
+import net.fabricmc.installer.launcher.NativesHelper;
+
 import java.nio.file.Path;
 import java.util.Optional;
 
-/** Short (8.3) forms of Windows paths. */
+/**
+ * Short (8.3) forms of Windows paths, from the system through the carried native
+ * library; there are none on other systems or when the library cannot be loaded.
+ */
 public final class ShortPaths {
     private ShortPaths() {
     }
 
     /** The system's short form of the existing path {@code path}, when it has one. */
     public static Optional<String> of(Path path) {
-        return Optional.empty();
+        if (OperatingSystem.CURRENT != OperatingSystem.WINDOWS || !NativesHelper.loadSafelyIfCompatible()) {
+            return Optional.empty();
+        }
+        try {
+            return Optional.ofNullable(shortPathName(path.toAbsolutePath().toString()));
+        } catch (UnsatisfiedLinkError e) {
+            return Optional.empty();
+        }
     }
+
+    private static native String shortPathName(String path);
 }
