@@ -196,7 +196,7 @@ start_game 2 command-only
 xvfb-run -a bash "$0" --updater "$top" "$shots" "$game_dir" env JAVA_TOOL_OPTIONS="$game_props" "${command[@]}" \
   > "$sandbox/game-2.out" 2>&1 || fail "the second game start or its updater failed: $(tail -5 "$sandbox/game-2.out")"
 [ ! -f "$game_dir/stand-in-game-ran" ] || fail "the game started although a newer subchannel exists"
-expect_line "$game_dir/brenvo.log" "Going to run the updater to update from subchannel stable to next"
+expect_line "$game_dir/brenvo.log" 'Going to run the updater to update from subchannel "stable" to "next"'
 for shot in journey-4-updater journey-5-updated; do
   [ -s "$shots/$shot.png" ] || fail "no screenshot $shot.png"
 done

@@ -69,6 +69,20 @@ public final class AtomicFiles {
         moveIntoPlace(temp, real);
     }
 
+    /**
+     * The first half of {@link #write} for a change of several files: the bytes in a temporary
+     * file beside {@code target}, forced to disk, with the target's permissions (rw-r--r-- for a
+     * new file). {@link #putInPlace} finishes it. The target is taken as named: no link is followed.
+     */
+    public static Path stage(Path target, byte[] bytes) throws IOException {
+        return writeTemp(target, bytes);
+    }
+
+    /** Moves a file made by {@link #stage} over its target in one rename; on failure it is removed. */
+    public static void putInPlace(Path staged, Path target) throws IOException {
+        moveIntoPlace(staged, target);
+    }
+
     /** Copies {@code source} over {@code target} the same way. */
     public static void copy(Path source, Path target) throws IOException {
         Path real = replaceableTarget(target);

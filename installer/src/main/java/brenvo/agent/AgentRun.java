@@ -6,6 +6,8 @@ import brenvo.meta.ServiceSettings;
 import brenvo.meta.UpdateMeta;
 import brenvo.model.AgentConfig;
 import brenvo.model.SubchannelInfo;
+import brenvo.model.SubchannelNames;
+import brenvo.model.UpdateOrder;
 import brenvo.util.SelfJarUtil;
 import brenvo.util.Verifier;
 
@@ -75,8 +77,11 @@ final class AgentRun {
                 return Optional.empty();
             }
             LOGGER.info("Latest subchannel ({}) does not match installed ({}), so let's update",
-                    latest, installed.subchannelName());
-            handOver(installed, latest, await(await(updateMeta).getSubchannelInfo(latest, verifier)));
+                    SubchannelNames.quote(latest), SubchannelNames.quote(installed.subchannelName()));
+            SubchannelInfo latestInfo = await(await(updateMeta).getSubchannelInfo(latest, verifier));
+            // A replayed older description, validly signed, must not move the installation back.
+            UpdateOrder.checkMove(installed, latest, latestInfo);
+            handOver(installed, latest, latestInfo);
             return Optional.of(Ending.exit(0));
         } catch (Exception e) {
             LOGGER.error("Couldn't get latest subchannel, quitting", e);
@@ -89,7 +94,8 @@ final class AgentRun {
             throws IOException, SelfJarUtil.CannotAccessJarException {
         AgentConfig updated = installed.withSubchannel(latest, latestInfo);
         List<Launcher> launchers = LauncherHandler.getLaunchersForDirectory(gameDir);
-        LOGGER.info("Going to run the updater to update from subchannel {} to {}", installed.subchannelName(), latest);
+        LOGGER.info("Going to run the updater to update from subchannel {} to {}",
+                SubchannelNames.quote(installed.subchannelName()), SubchannelNames.quote(latest));
         ProcessBuilder updater = SelfJarUtil.copyAndRunSelf(UPDATER_COPY,
                 "--launchers", Launcher.toString(launchers), "--agent-config", updated.toBase64(), "--update");
         updater.directory(gameDir.toFile())

@@ -9,6 +9,8 @@ import brenvo.meta.MetaHttpClient;
 import brenvo.meta.PrismMeta;
 import brenvo.meta.UpdateMeta;
 import brenvo.model.AgentConfig;
+import brenvo.model.SubchannelNames;
+import brenvo.model.UpdateOrder;
 import brenvo.util.Lang;
 import brenvo.util.Verifier;
 import mjson.Json;
@@ -74,6 +76,11 @@ public final class App extends ForwardingExecutorService implements AppFramework
         this.updateMeta = new UpdateMeta(httpClient, presetAgentConfig.subchannelInfo().updateUriPrefix(), executor,
                 UpdateMeta.Options.fromSystemProperties());
         this.updateMode = updateMode;
+        if (presetAgentConfig.subchannelInfo().publicKey().isEmpty()) {
+            LOGGER.warn("This installer trusts no update key: whatever the update service at {} offers is installed "
+                    + "unchecked. A release is built with UPDATE_PUBLIC_KEY.",
+                    presetAgentConfig.subchannelInfo().updateUriPrefix());
+        }
         APP = this;
     }
 
@@ -155,11 +162,11 @@ public final class App extends ForwardingExecutorService implements AppFramework
     CompletableFuture<AgentConfig> refreshPresetAgentConfig() {
         return updateMeta.getLatestSubchannel().thenComposeAsync(latest -> {
             Optional<Verifier> verifier = Verifier.create(presetAgentConfig.subchannelInfo().publicKey());
-            LOGGER.info("Latest subchannel is {}, getting info for it...", latest);
+            LOGGER.info("Latest subchannel is {}, getting info for it...", SubchannelNames.quote(latest));
             return updateMeta.getSubchannelInfo(latest, verifier).thenApplyAsync(info -> {
                 AgentConfig current = presetAgentConfig;
-                presetAgentConfig = new AgentConfig(current.installName(), current.installDisplayName(), latest,
-                        info, current.workingDir());
+                UpdateOrder.checkMove(current, latest, info);
+                presetAgentConfig = current.withSubchannel(latest, info);
                 LOGGER.info("Updated preset agent config.");
                 return presetAgentConfig;
             }, executor);

@@ -2,6 +2,8 @@ package brenvo.meta;
 
 import brenvo.model.BrenvoDownloadInfo;
 import brenvo.model.SubchannelInfo;
+import brenvo.model.SubchannelNames;
+import brenvo.model.UpdateOrder;
 import brenvo.util.DownloadUtil;
 import brenvo.util.JsonUtil;
 import brenvo.util.SelfJarUtil;
@@ -16,6 +18,7 @@ import java.net.http.HttpClient;
 import java.nio.file.Path;
 import java.util.List;
 import java.util.Optional;
+import java.util.OptionalLong;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.CompletionException;
 import java.util.concurrent.Executor;
@@ -51,6 +54,10 @@ public final class UpdateMeta extends AbstractMeta {
         }
     }
 
+    /** An agent archive that is the newest build, and the sequence of the descriptor that named it. */
+    public record AgentDownload(Path path, OptionalLong sequence) {
+    }
+
     private final Options options;
 
     public UpdateMeta(HttpClient httpClient, String updateUriPrefix, Executor executor, Options options) {
@@ -63,17 +70,41 @@ public final class UpdateMeta extends AbstractMeta {
                 Options.fromSystemProperties());
     }
 
-    /** The newest subchannel's name; the override property, when set, answers without asking the service. */
+    /**
+     * The newest subchannel's name; the override property, when set, answers without asking the service.
+     * A name that is not a plain name fails the call.
+     */
     public CompletableFuture<String> getLatestSubchannel() {
         if (options.latestSubchannelOverride().isPresent()) {
-            return CompletableFuture.completedFuture(options.latestSubchannelOverride().get().strip());
+            return CompletableFuture.supplyAsync(
+                    () -> plainLatest(options.latestSubchannelOverride().get().strip()), executor);
         }
-        return fetchString(base -> base + "latest_subchannel").thenApply(String::strip);
+        return fetchString(base -> base + "latest_subchannel").thenApply(text -> plainLatest(text.strip()));
     }
 
+    private static String plainLatest(String name) {
+        if (!SubchannelNames.isPlain(name)) {
+            throw new CompletionException(new IOException(
+                    "The update service names a subchannel that is not a plain name: " + SubchannelNames.quote(name)));
+        }
+        return name;
+    }
+
+    /**
+     * A subchannel's description. The name is checked before an address is formed from it, and a
+     * description signed for another subchannel is refused.
+     */
     public CompletableFuture<SubchannelInfo> getSubchannelInfo(String subchannel, Optional<Verifier> verifier) {
+        if (!SubchannelNames.isPlain(subchannel)) {
+            return CompletableFuture.failedFuture(new IllegalArgumentException(
+                    "Not a plain subchannel name: " + SubchannelNames.quote(subchannel)));
+        }
         return getSigned("subchannel/" + subchannel + "/info.json", verifier, "Invalidly-signed subchannel info")
-                .thenApplyAsync(text -> SubchannelInfo.parseJson(JsonUtil.read(text)), executor);
+                .thenApplyAsync(text -> {
+                    SubchannelInfo info = SubchannelInfo.parseJson(JsonUtil.read(text));
+                    UpdateOrder.checkName(subchannel, info);
+                    return info;
+                }, executor);
     }
 
     public CompletableFuture<BrenvoDownloadInfo> getBrenvoDownloadInfo(Optional<Verifier> verifier) {
@@ -106,20 +137,31 @@ public final class UpdateMeta extends AbstractMeta {
      * rather than downloaded unchecked.
      */
     public CompletableFuture<Path> downloadAgent(Optional<Verifier> verifier) {
+        return downloadAgent(verifier, OptionalLong.empty()).thenApply(AgentDownload::path);
+    }
+
+    /**
+     * As {@link #downloadAgent(Optional)}, for an installation that holds the agent of descriptor
+     * sequence {@code installed}: an older descriptor, or one without a sequence, is refused.
+     * The answer carries the sequence to record (the installed one when nothing was fetched).
+     */
+    public CompletableFuture<AgentDownload> downloadAgent(Optional<Verifier> verifier, OptionalLong installed) {
         if (options.dontDownloadAgent()) {
-            return CompletableFuture.supplyAsync(this::locateSelf, executor);
+            return CompletableFuture.supplyAsync(() -> new AgentDownload(locateSelf(), installed), executor);
         }
         return getBrenvoDownloadInfo(verifier).thenComposeAsync(info -> {
+            UpdateOrder.checkAgent(installed, info);
+            OptionalLong sequence = info.sequence().isPresent() ? info.sequence() : installed;
             if (info.sha256().isEmpty()) {
                 throw new CompletionException(new IOException("The update service names no SHA-256 for the agent "
                         + "archive " + info.path() + "; refusing to download it unchecked"));
             }
             Optional<Path> self = selfIfNewest(info);
             if (self.isPresent()) {
-                return CompletableFuture.completedFuture(self.get());
+                return CompletableFuture.completedFuture(new AgentDownload(self.get(), sequence));
             }
             return fetchBytes(base -> base + info.path(), AGENT_ARCHIVE_LIMIT)
-                    .thenApplyAsync(bytes -> save(bytes, info), executor);
+                    .thenApplyAsync(bytes -> new AgentDownload(save(bytes, info), sequence), executor);
         }, executor);
     }
 

@@ -8,6 +8,7 @@ import java.nio.file.Path;
 import java.util.Base64;
 import java.util.Locale;
 import java.util.Optional;
+import java.util.OptionalLong;
 
 /**
  * The settings of one installation: carried into the launcher files and handed
@@ -15,9 +16,16 @@ import java.util.Optional;
  *
  * @param installName the profile key, directory and instance name
  * @param workingDir  where the pack updater runs; set for Prism instances only
+ * @param agentSequence the sequence of the agent descriptor whose archive was installed (key
+ *                      {@code agentSequence}); absent before agent descriptors carried one
  */
 public record AgentConfig(String installName, Optional<String> installDisplayName, String subchannelName,
-                          SubchannelInfo subchannelInfo, Optional<String> workingDir) {
+                          SubchannelInfo subchannelInfo, Optional<String> workingDir, OptionalLong agentSequence) {
+
+    public AgentConfig(String installName, Optional<String> installDisplayName, String subchannelName,
+                       SubchannelInfo subchannelInfo, Optional<String> workingDir) {
+        this(installName, installDisplayName, subchannelName, subchannelInfo, workingDir, OptionalLong.empty());
+    }
 
     /** Reads the flat JSON form. */
     public static AgentConfig parseJson(Json json) {
@@ -26,7 +34,8 @@ public record AgentConfig(String installName, Optional<String> installDisplayNam
                 JsonUtil.getOptionalString(json, "installDisplayName"),
                 JsonUtil.getStringOrFail(json, "subchannel"),
                 SubchannelInfo.parseJson(json),
-                JsonUtil.getOptionalString(json, "workingDir"));
+                JsonUtil.getOptionalString(json, "workingDir"),
+                JsonUtil.getOptionalSequence(json, "agentSequence"));
     }
 
     /** Reads the encoded form made by {@link #toBase64()}. */
@@ -57,6 +66,7 @@ public record AgentConfig(String installName, Optional<String> installDisplayNam
         json.set("subchannel", subchannelName);
         subchannelInfo.writeTo(json);
         workingDir.ifPresent(dir -> json.set("workingDir", dir));
+        agentSequence.ifPresent(n -> json.set("agentSequence", n));
         return json;
     }
 
@@ -89,16 +99,23 @@ public record AgentConfig(String installName, Optional<String> installDisplayNam
 
     public AgentConfig withInstallName(String installName, String installDisplayName) {
         return new AgentConfig(installName, Optional.of(installDisplayName), subchannelName, subchannelInfo,
-                workingDir);
+                workingDir, agentSequence);
     }
 
     public AgentConfig withWorkingDir(Path path) {
         return new AgentConfig(installName, installDisplayName, subchannelName, subchannelInfo,
-                Optional.of(path.toString()));
+                Optional.of(path.toString()), agentSequence);
     }
 
     /** The same installation moved to another subchannel; names and working directory are kept. */
     public AgentConfig withSubchannel(String subchannelName, SubchannelInfo subchannelInfo) {
-        return new AgentConfig(installName, installDisplayName, subchannelName, subchannelInfo, workingDir);
+        return new AgentConfig(installName, installDisplayName, subchannelName, subchannelInfo, workingDir,
+                agentSequence);
+    }
+
+    /** The same installation holding the agent of the given descriptor sequence (none keeps what it held). */
+    public AgentConfig withAgentSequence(OptionalLong sequence) {
+        return sequence.isEmpty() ? this
+                : new AgentConfig(installName, installDisplayName, subchannelName, subchannelInfo, workingDir, sequence);
     }
 }

@@ -1,6 +1,7 @@
 package brenvo.util;
 
 import java.util.Optional;
+import java.util.OptionalLong;
 
 import mjson.Json;
 
@@ -118,6 +119,34 @@ public final class JsonUtil {
     /** The string at {@code key}, or "" when it is missing or not a string. */
     public static String getStringOrEmpty(Json json, String key) {
         return getOptionalString(json, key).orElse("");
+    }
+
+    /**
+     * The whole number of at least 0 at {@code key}, or empty when the key is missing. A
+     * present value of any other kind fails: a sequence that cannot be read is not ignored.
+     */
+    public static OptionalLong getOptionalSequence(Json json, String key) {
+        requireObject(json, key);
+        Json value = json.at(key);
+        if (value == null) {
+            return OptionalLong.empty();
+        }
+        if (value.isNumber()) {
+            Object number = value.getValue();
+            java.math.BigDecimal exact = number instanceof java.math.BigDecimal d ? d
+                    : number instanceof Double || number instanceof Float
+                    ? java.math.BigDecimal.valueOf(((Number) number).doubleValue())
+                    : new java.math.BigDecimal(number.toString());
+            try {
+                long whole = exact.longValueExact();
+                if (whole >= 0) {
+                    return OptionalLong.of(whole);
+                }
+            } catch (ArithmeticException e) {
+                // not whole, or too large: refused below
+            }
+        }
+        throw new JsonParseException(key + " is not a whole number of at least 0: " + value);
     }
 
     /** The boolean at {@code key}, or false when it is missing or not a boolean. */

@@ -211,10 +211,10 @@ class AgentIT {
         assertFalse(Files.exists(install.gameDir().resolve(Game.MARKER)), "the game's main ran");
         assertFalse(Files.exists(install.packUpdaterDir().resolve("pack-updater-double.log")));
         String log = install.read(Agent.AGENT_LOG);
-        assertTrue(log.contains("INFO BRENVO Agent - Latest subchannel (next) does not match installed (stable), "
-                + "so let's update\n"), log);
-        assertTrue(log.contains("INFO BRENVO Agent - Going to run the updater to update from subchannel stable "
-                + "to next\n"), log);
+        assertTrue(log.contains("INFO BRENVO Agent - Latest subchannel (\"next\") does not match installed "
+                + "(\"stable\"), so let's update\n"), log);
+        assertTrue(log.contains("INFO BRENVO Agent - Going to run the updater to update from subchannel \"stable\" "
+                + "to \"next\"\n"), log);
         assertArrayEquals(Files.readAllBytes(install.agentArchive()), Files.readAllBytes(updaterCopy));
 
         List<String> updater = argumentsOf(jvmReports, updaterCopy);

@@ -23,10 +23,12 @@ public final class Main {
               subchannel --dir DIR --key FILE --name NAME --mc-version V --loader-version V
                          --update-url URL --unsup-config FILE [--replace]
                          writes subchannel/NAME/info.json and its signature
-              promote    --dir DIR --name NAME
-                         points latest_subchannel at a published subchannel
-              agent      --dir DIR --key FILE --archive FILE
-                         publishes an agent archive with latest_brenvo.json and its signature
+              promote    --dir DIR --name NAME [--public-key KEY]
+                         points latest_subchannel at a published subchannel, once its
+                         signature matches the deployment's key and it is not older
+              agent      --dir DIR --key FILE --archive FILE [--public-key KEY]
+                         publishes an agent archive with latest_brenvo.json and its signature,
+                         when FILE's key is the deployment's key
               check      URL [--public-key KEY] [--subchannel NAME]...
                          reads the service at URL as installations do and reports every problem
             exit status: 0 done (check: no problems), 1 refused or problems found, 2 wrong usage
@@ -61,8 +63,9 @@ public final class Main {
                 case "public-key" -> publicKey(Arguments.parse(rest, Set.of("--key"), Set.of()));
                 case "subchannel" -> subchannel(Arguments.parse(rest, Set.of("--dir", "--key", "--name",
                         "--mc-version", "--loader-version", "--update-url", "--unsup-config"), Set.of("--replace")));
-                case "promote" -> promote(Arguments.parse(rest, Set.of("--dir", "--name"), Set.of()));
-                case "agent" -> agent(Arguments.parse(rest, Set.of("--dir", "--key", "--archive"), Set.of()));
+                case "promote" -> promote(Arguments.parse(rest, Set.of("--dir", "--name", "--public-key"), Set.of()));
+                case "agent" -> agent(Arguments.parse(rest, Set.of("--dir", "--key", "--archive", "--public-key"),
+                        Set.of()));
                 case "check" -> check(Arguments.parse(rest, Set.of("--public-key", "--subchannel"), Set.of()));
                 default -> throw new Arguments.UsageException("unknown command " + args.get(0));
             };
@@ -70,7 +73,14 @@ public final class Main {
             err.println("velmora-publish: " + e.getMessage());
             err.print(USAGE);
             return 2;
+        } catch (PublishException.PartlyDone e) {
+            err.println("velmora-publish: " + e.getMessage());
+            return 1;
         } catch (PublishException e) {
+            err.println("velmora-publish: " + e.getMessage() + "; nothing was changed");
+            return 1;
+        } catch (IllegalArgumentException e) {
+            // A path refused by the update directory (outside it, or through a symbolic link), before any write.
             err.println("velmora-publish: " + e.getMessage() + "; nothing was changed");
             return 1;
         } catch (UncheckedIOException e) {
@@ -104,16 +114,18 @@ public final class Main {
         String loaderVersion = Inputs.loaderVersion(args.required("--loader-version"));
         String updateUrl = Inputs.serviceAddress(args.required("--update-url"));
         String unsupConfig = Inputs.unsupConfig(Path.of(args.required("--unsup-config")));
-        SigningKey key = SigningKey.load(Path.of(args.required("--key")));
+        SigningKey key = SigningKey.loadForSigning(Path.of(args.required("--key")));
         String path = UpdateDirectory.infoPath(name);
         if (dir.exists(path) && !args.flag("--replace")) {
             // Installations compare subchannel names only: a changed description under an old name reaches nobody.
             throw new PublishException("subchannel \"" + name + "\" is already published in " + dir.root()
                     + "; publish a new name (or give --replace to rewrite it)");
         }
-        new Publisher(dir, key).subchannel(name,
+        Publisher publisher = new Publisher(dir, key);
+        long sequence = publisher.highestSubchannelSequence() + 1;
+        publisher.subchannel(name,
                 new Subchannel(mcVersion, loaderVersion, updateUrl, unsupConfig, key.publicKeyBase64()));
-        out.println("wrote " + dir.file(path) + " and its signature");
+        out.println("wrote " + dir.file(path) + " and its signature (sequence " + sequence + ")");
         return 0;
     }
 
@@ -126,6 +138,9 @@ public final class Main {
             throw new PublishException("subchannel \"" + name + "\" is not published in " + dir.root()
                     + " (run velmora-publish subchannel first)");
         }
+        String givenKey = args.optional("--public-key");
+        if (givenKey != null) Inputs.publicKey(givenKey);
+        Deployment.checkPromotion(dir, name, givenKey);
         new Publisher(dir, null).promote(name);
         out.println("latest_subchannel now names \"" + name + "\"");
         return 0;
@@ -135,11 +150,14 @@ public final class Main {
         noPositional(args);
         UpdateDirectory dir = new UpdateDirectory(Path.of(args.required("--dir")));
         byte[] archive = Inputs.agentArchive(Path.of(args.required("--archive")));
-        SigningKey key = SigningKey.load(Path.of(args.required("--key")));
+        SigningKey key = SigningKey.loadForSigning(Path.of(args.required("--key")));
+        String givenKey = args.optional("--public-key");
+        if (givenKey != null) Inputs.publicKey(givenKey);
+        Deployment.checkSigningKey(dir, key, givenKey);
         String path = Publisher.agentPath(archive);
-        new Publisher(dir, key).agent(archive, path);
-        out.println("wrote " + dir.file(path) + " and " + UpdateDirectory.LATEST_BRENVO + " (sha256 "
-                + Publisher.sha256(archive) + ") with its signature");
+        List<String> written = new Publisher(dir, key).agent(archive, path);
+        out.println("wrote " + String.join(", ", written) + " in " + dir.root() + " (sha256 "
+                + Publisher.sha256(archive) + ", sequence " + Publisher.agentSequence(dir).orElse(0) + ")");
         return 0;
     }
 

@@ -10,9 +10,11 @@ import java.net.http.HttpResponse;
 import java.net.http.HttpTimeoutException;
 import java.time.Duration;
 import java.util.Base64;
+import java.util.LinkedHashMap;
 import java.util.LinkedHashSet;
 import java.util.List;
 import java.util.Map;
+import java.util.OptionalLong;
 import java.util.Set;
 import java.util.regex.Pattern;
 import velmora.common.DocumentText;
@@ -32,6 +34,8 @@ public final class ServiceCheck {
     private final String givenKey;
     private final PrintStream out;
     private int problems;
+    /** The sequence of each subchannel checked, absent for a description without one. */
+    private final Map<String, OptionalLong> sequences = new LinkedHashMap<>();
 
     /**
      * @param givenKey the key the released installer carries (Base64), or null to check each
@@ -52,6 +56,7 @@ public final class ServiceCheck {
         out.println("checking the update service at " + base);
         String latestKey = null;
         Set<String> names = new LinkedHashSet<>();
+        String promotedName = null;
         Served latest = fetch(UpdateDirectory.LATEST_SUBCHANNEL);
         if (latest != null) {
             String name = latest.text().strip();
@@ -60,6 +65,7 @@ public final class ServiceCheck {
             } else {
                 ok(UpdateDirectory.LATEST_SUBCHANNEL, "names \"" + name + "\"");
                 names.add(name);
+                promotedName = name;
             }
         }
         names.addAll(moreSubchannels);
@@ -69,6 +75,7 @@ public final class ServiceCheck {
             if (first) latestKey = key;
             first = false;
         }
+        if (promotedName != null) order(promotedName);
         agent(givenKey != null ? givenKey : latestKey);
         out.println(problems == 0 ? "check: no problems" : "check: " + problems + " problem(s)");
         return problems;
@@ -96,6 +103,21 @@ public final class ServiceCheck {
             } else if (!(info.get("publicKey") instanceof String)) {
                 fail(path, "publicKey is not a string");
             }
+        }
+        if (!info.containsKey("name")) {
+            note(path, "no name: written before descriptions were signed with their name");
+        } else if (!name.equals(info.get("name"))) {
+            fail(path, "it is signed for subchannel " + info.get("name") + ": installations refuse it as \""
+                    + name + "\"");
+        }
+        if (!info.containsKey("sequence")) {
+            note(path, "no sequence: written before descriptions carried one");
+            sequences.put(name, OptionalLong.empty());
+        } else if (Publisher.wholeNumber(info.get("sequence")).isEmpty()) {
+            fail(path, "sequence " + info.get("sequence") + " is not a whole number of at least 0; installations "
+                    + "refuse the description");
+        } else {
+            sequences.put(name, Publisher.wholeNumber(info.get("sequence")));
         }
         if (info.get("mcVersion") instanceof String v) checked(path, () -> Inputs.gameVersion(v));
         if (info.get("loaderVersion") instanceof String v) checked(path, () -> Inputs.loaderVersion(v));
@@ -129,6 +151,26 @@ public final class ServiceCheck {
         return docKey;
     }
 
+    /**
+     * The promoted subchannel must be the newest of those checked: an installation on a
+     * subchannel of a higher sequence refuses to go back to it.
+     */
+    private void order(String latest) {
+        if (!sequences.containsKey(latest)) return;
+        OptionalLong promoted = sequences.get(latest);
+        for (Map.Entry<String, OptionalLong> other : sequences.entrySet()) {
+            if (other.getKey().equals(latest) || other.getValue().isEmpty()) continue;
+            long theirs = other.getValue().getAsLong();
+            if (promoted.isEmpty() || promoted.getAsLong() <= theirs) {
+                fail(UpdateDirectory.LATEST_SUBCHANNEL, "the sequence went backwards: it names \"" + latest + "\" ("
+                        + (promoted.isEmpty() ? "no sequence" : "sequence " + promoted.getAsLong()) + ") but \""
+                        + other.getKey() + "\" has sequence " + theirs + "; installations on \"" + other.getKey()
+                        + "\" refuse to go back");
+            }
+        }
+        if (promoted.isPresent()) ok(UpdateDirectory.LATEST_SUBCHANNEL, "sequence " + promoted.getAsLong());
+    }
+
     private void agent(String key) {
         String path = UpdateDirectory.LATEST_BRENVO;
         Served document = fetch(path);
@@ -138,6 +180,12 @@ public final class ServiceCheck {
         if (!(descriptor.get("path") instanceof String archivePath)) {
             fail(path, "path is missing or not a string");
             return;
+        }
+        if (!descriptor.containsKey("sequence")) {
+            note(path, "no sequence: written before agent descriptors carried one");
+        } else if (Publisher.wholeNumber(descriptor.get("sequence")).isEmpty()) {
+            fail(path, "sequence " + descriptor.get("sequence") + " is not a whole number of at least 0; "
+                    + "installations refuse the descriptor");
         }
         String sha256 = descriptor.get("sha256") instanceof String s ? s : "";
         if (!DIGEST.matcher(sha256).matches()) {
@@ -191,7 +239,7 @@ public final class ServiceCheck {
         }
     }
 
-    private static boolean verify(String key, String text, byte[] signature) {
+    static boolean verify(String key, String text, byte[] signature) {
         try {
             return SignatureCheck.forKey(key).isValid(text, signature);
         } catch (IllegalArgumentException unusableKey) {

@@ -20,6 +20,10 @@ import java.security.spec.PKCS8EncodedKeySpec;
 import java.util.Base64;
 import velmora.common.AtomicFiles;
 import velmora.common.SignatureCheck;
+import java.util.EnumSet;
+import java.util.Set;
+import java.nio.file.attribute.PosixFilePermission;
+import java.nio.file.attribute.PosixFilePermissions;
 
 /**
  * The Ed25519 key that signs the update service's documents. The private key
@@ -71,6 +75,33 @@ public final class SigningKey {
         } catch (GeneralSecurityException | IllegalArgumentException | ClassCastException e) {
             throw new PublishException(file + " does not hold an Ed25519 private key", e);
         }
+    }
+
+    /**
+     * Reads a key file to sign with. A key that others can read is no longer secret to them, and
+     * one they can write could be swapped: either is refused, with the command that fixes it.
+     */
+    public static SigningKey loadForSigning(Path file) throws PublishException {
+        SigningKey key = load(file);
+        try {
+            if (Files.exists(file) && file.getFileSystem().supportedFileAttributeViews().contains("posix")) {
+                Set<PosixFilePermission> permissions = Files.getPosixFilePermissions(file);
+                Set<PosixFilePermission> open = EnumSet.noneOf(PosixFilePermission.class);
+                for (PosixFilePermission p : permissions) {
+                    if (!p.name().startsWith("OWNER_")) open.add(p);
+                }
+                if (!open.isEmpty()) {
+                    throw new PublishException("the signing key " + file + " is open to group or others ("
+                            + PosixFilePermissions.toString(permissions) + "); a signing key must be readable by "
+                            + "its owner only: run chmod 600 " + file + " (and make a new key if others may have "
+                            + "read it)");
+                }
+            }
+        } catch (IOException e) {
+            throw new PublishException("cannot read the permissions of the signing key " + file + ": "
+                    + e.getMessage(), e);
+        }
+        return key;
     }
 
     /** Writes the private key to a new file that only its owner can read; an existing file is never replaced. */

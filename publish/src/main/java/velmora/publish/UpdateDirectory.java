@@ -4,13 +4,20 @@ import java.io.IOException;
 import java.io.UncheckedIOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
+import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import velmora.common.AtomicFiles;
+import java.util.ArrayList;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
 
 /**
  * A directory of static files laid out as the update service: any web server
  * or object store that serves it under the update address is the service.
- * Every file is replaced whole, so a served document is never half written.
+ * Every file is replaced whole, so a served document is never half written, and
+ * nothing inside the directory is followed through a symbolic link, so no
+ * document lands outside it.
  */
 public final class UpdateDirectory {
     public static final String LATEST_SUBCHANNEL = "latest_subchannel";
@@ -31,17 +38,28 @@ public final class UpdateDirectory {
         return "subchannel/" + subchannel + "/info.json";
     }
 
-    /** The file of a service path; a path that leads outside the directory is refused. */
+    /**
+     * The file of a service path. A path that leads outside the directory, or through a
+     * symbolic link below it, is refused.
+     */
     public Path file(String path) {
         Path file = root.resolve(path).normalize();
         if (!file.startsWith(root) || file.equals(root)) {
             throw new IllegalArgumentException("not a path inside the update directory: " + path);
         }
+        Path at = root;
+        for (Path part : root.relativize(file)) {
+            at = at.resolve(part);
+            if (Files.isSymbolicLink(at)) {
+                throw new IllegalArgumentException(at + " is a symbolic link; nothing inside the update directory "
+                        + root + " is followed through one (replace it by the directory or file itself)");
+            }
+        }
         return file;
     }
 
     public boolean exists(String path) {
-        return Files.isRegularFile(file(path));
+        return Files.isRegularFile(file(path), LinkOption.NOFOLLOW_LINKS);
     }
 
     public void writeText(String path, String text) {
@@ -58,13 +76,128 @@ public final class UpdateDirectory {
         }
     }
 
-    /** Writes a document, then its signature beside it (the document's path with ".sig"). */
+    /** Writes a document and its signature beside it (the document's path with ".sig") as one change. */
     public void writeSigned(String path, String text, SigningKey key) {
-        writeText(path, text);
-        writeBytes(path + SIGNATURE_SUFFIX, key.sign(text));
+        Change change = change();
+        change.putSigned(path, text, key);
+        try {
+            change.commit();
+        } catch (PublishException e) {
+            throw new UncheckedIOException(e.getMessage(), new IOException(e));
+        }
     }
 
     public byte[] read(String path) throws IOException {
         return Files.readAllBytes(file(path));
+    }
+
+    /** A change of several files, written by {@link Change#commit()}. */
+    public Change change() {
+        return new Change();
+    }
+
+    private static boolean isLatest(String path) {
+        return path.startsWith("latest_");
+    }
+
+    /**
+     * Several files that change together. Every new file is written (flushed, under a
+     * temporary name) before any is put in place; files other than the {@code latest_*}
+     * documents are put in place first and the {@code latest_*} documents last, so what the
+     * service names switches only once everything it names is there. When putting a
+     * {@code latest_*} document in place fails, the ones already switched are put back as
+     * they were, so the previous deployment stays served whole.
+     */
+    public final class Change {
+        private final Map<String, byte[]> files = new LinkedHashMap<>();
+
+        public Change put(String path, byte[] bytes) {
+            file(path);
+            files.put(path, bytes);
+            return this;
+        }
+
+        public Change putSigned(String path, String text, SigningKey key) {
+            put(path, text.getBytes(StandardCharsets.UTF_8));
+            return put(path + SIGNATURE_SUFFIX, key.sign(text));
+        }
+
+        /**
+         * Writes the change; answers the paths written, in order.
+         *
+         * @throws PublishException saying which files were written and that the served documents
+         *                          are as before, or, when even putting them back failed, which
+         *                          documents no longer match
+         */
+        public List<String> commit() throws PublishException {
+            List<String> order = new ArrayList<>();
+            files.keySet().stream().filter(p -> !isLatest(p)).forEach(order::add);
+            files.keySet().stream().filter(UpdateDirectory::isLatest).forEach(order::add);
+            Map<String, Path> staged = new LinkedHashMap<>();
+            Map<String, byte[]> previous = new LinkedHashMap<>();
+            List<String> written = new ArrayList<>();
+            String current = null;
+            try {
+                for (String path : order) {
+                    current = path;
+                    Path target = file(path);
+                    if (isLatest(path) && Files.isRegularFile(target, LinkOption.NOFOLLOW_LINKS)) {
+                        previous.put(path, Files.readAllBytes(target));
+                    }
+                    Files.createDirectories(target.getParent());
+                    staged.put(path, AtomicFiles.stage(target, files.get(path)));
+                }
+                for (String path : order) {
+                    current = path;
+                    AtomicFiles.putInPlace(staged.remove(path), file(path));
+                    written.add(path);
+                }
+                return written;
+            } catch (IOException | RuntimeException e) {
+                for (Path tmp : staged.values()) {
+                    try {
+                        Files.deleteIfExists(tmp);
+                    } catch (IOException ignored) {
+                        // a left temporary file is named ".<name>…tmp" and served by no client path
+                    }
+                }
+                throw failure(current, e, written, previous);
+            }
+        }
+
+        private PublishException failure(String failed, Exception cause, List<String> written,
+                                         Map<String, byte[]> previous) {
+            List<String> kept = new ArrayList<>();
+            List<String> restored = new ArrayList<>();
+            List<String> broken = new ArrayList<>();
+            for (String path : written) {
+                if (!isLatest(path)) {
+                    kept.add(path);
+                    continue;
+                }
+                try {
+                    if (previous.containsKey(path)) {
+                        AtomicFiles.write(file(path), previous.get(path));
+                    } else {
+                        Files.deleteIfExists(file(path));
+                    }
+                    restored.add(path);
+                } catch (IOException | RuntimeException e) {
+                    broken.add(path);
+                }
+            }
+            StringBuilder message = new StringBuilder("writing " + failed + " in " + root + " failed: "
+                    + (cause.getMessage() != null ? cause.getMessage() : cause.getClass().getSimpleName()));
+            message.append(kept.isEmpty() ? "; no new file was written"
+                    : "; written: " + String.join(", ", kept) + " (named by no latest_* document yet)");
+            if (!restored.isEmpty()) message.append("; put back as they were: ").append(String.join(", ", restored));
+            if (broken.isEmpty()) {
+                message.append("; the latest_* documents are as before, so the previous deployment is served whole");
+            } else {
+                message.append("; THE DEPLOYMENT IS INCONSISTENT: ").append(String.join(", ", broken))
+                        .append(" changed and could not be put back; run the command again");
+            }
+            return new PublishException.PartlyDone(message.toString(), cause);
+        }
     }
 }

@@ -123,15 +123,174 @@ class PublishCommandsTest {
         SigningKey signing = SigningKey.load(key);
         String info = Files.readString(service.resolve("subchannel/stable/info.json"));
         assertEquals(new Subchannel("1.21.8", "0.17.2", "https://updates.velmora.example/brenvo/",
-                "version=1\nsource_format=packwiz\n", signing.publicKeyBase64()).toJson(), info);
+                "version=1\nsource_format=packwiz\n", signing.publicKeyBase64()).toJson("stable", 1), info);
         assertArrayEquals(signing.sign(info), Files.readAllBytes(service.resolve("subchannel/stable/info.json.sig")));
         assertEquals("stable\n", Files.readString(service.resolve("latest_subchannel")));
         byte[] archive = Files.readAllBytes(dir.resolve("agent.jar"));
         String descriptor = Files.readString(service.resolve("latest_brenvo.json"));
-        assertEquals(Map.of("sha256", Publisher.sha256(archive), "path", Publisher.agentPath(archive)),
-                JsonText.parse(descriptor));
+        assertEquals(Map.of("sha256", Publisher.sha256(archive), "path", Publisher.agentPath(archive),
+                "sequence", 1.0), JsonText.parse(descriptor));
         assertArrayEquals(archive, Files.readAllBytes(service.resolve(Publisher.agentPath(archive))));
         assertArrayEquals(signing.sign(descriptor), Files.readAllBytes(service.resolve("latest_brenvo.json.sig")));
+    }
+
+    void publish(String name, Path signingKey) {
+        assertEquals(0, run("subchannel", "--dir", service.toString(), "--key", signingKey.toString(), "--name", name,
+                "--mc-version", "1.21.8", "--loader-version", "0.17.2",
+                "--update-url", "https://updates.velmora.example/brenvo/", "--unsup-config", "$DIR/unsup.ini"), err());
+    }
+
+    @Test
+    void sequencesGrowWithEverySubchannelAndAgent() throws Exception {
+        publishStable();
+        publish("next", key);
+        assertEquals(0, run("subchannel", "--dir", service.toString(), "--key", key.toString(), "--name", "stable",
+                "--mc-version", "1.21.9", "--loader-version", "0.17.2", "--update-url",
+                "https://updates.velmora.example/brenvo/", "--unsup-config", "$DIR/unsup.ini", "--replace"), err());
+        for (var expected : List.of(List.of("stable", 3.0), List.of("next", 2.0))) {
+            Map<?, ?> info = (Map<?, ?>) JsonText.parse(Files.readString(
+                    service.resolve("subchannel/" + expected.get(0) + "/info.json")));
+            assertEquals(expected.get(0), info.get("name"));
+            assertEquals(expected.get(1), info.get("sequence"), expected.get(0).toString());
+        }
+        for (double sequence = 1; sequence <= 2; sequence++) {
+            assertEquals(0, run("agent", "--dir", service.toString(), "--key", key.toString(),
+                    "--archive", "$DIR/agent.jar"), err());
+            assertEquals(sequence, ((Map<?, ?>) JsonText.parse(Files.readString(service.resolve("latest_brenvo.json"))))
+                    .get("sequence"));
+        }
+    }
+
+    /**
+     * Switches that every installation would refuse: each is refused before anything changes, with
+     * a message that says why.
+     */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource(delimiter = '|', value = {
+            "promote a subchannel signed with another key | not signed with the deployment's key",
+            "agent signed with another key                | is not the deployment's key",
+            "promote an older subchannel                  | is older than the promoted \"next\"",
+            "promote a renamed copy                       | is signed for subchannel stable, not \"v9-security-fix\"",
+            "promote against the given release key        | not signed with the deployment's key",
+    })
+    void switchesInstallationsWouldRefuseAreRefused(String situation, String message) throws Exception {
+        publishStable();
+        publish("next", key);
+        assertEquals(0, run("promote", "--dir", service.toString(), "--name", "next"), err());
+        Path foreign = dir.resolve("keys/foreign.pem");
+        assertEquals(0, run("keygen", "--key", foreign.toString()), err());
+        String foreignPublic = out().strip();
+        List<String> command = switch (situation) {
+            case "promote a subchannel signed with another key" -> {
+                publish("beta", foreign);
+                yield List.of("promote", "--dir", service.toString(), "--name", "beta");
+            }
+            case "agent signed with another key" -> List.of("agent", "--dir", service.toString(), "--key",
+                    foreign.toString(), "--archive", "$DIR/agent.jar");
+            case "promote an older subchannel" -> List.of("promote", "--dir", service.toString(), "--name", "stable");
+            case "promote a renamed copy" -> {
+                Path copy = Files.createDirectories(service.resolve("subchannel/v9-security-fix"));
+                for (String file : List.of("info.json", "info.json.sig")) {
+                    Files.copy(service.resolve("subchannel/stable/" + file), copy.resolve(file));
+                }
+                yield List.of("promote", "--dir", service.toString(), "--name", "v9-security-fix");
+            }
+            case "promote against the given release key" -> {
+                publish("v3", key);
+                yield List.of("promote", "--dir", service.toString(), "--name", "v3", "--public-key", foreignPublic);
+            }
+            default -> throw new IllegalArgumentException(situation);
+        };
+        Map<String, String> before = snapshot();
+        assertEquals(1, run(command.toArray(String[]::new)), err());
+        assertTrue(err().contains(message), err());
+        assertTrue(err().contains("nothing was changed"), err());
+        assertEquals(before, snapshot());
+        assertEquals("next\n", Files.readString(service.resolve("latest_subchannel")));
+    }
+
+    @Test
+    void aKeyOthersCanReadIsRefusedWithTheFix() throws Exception {
+        publishStable();
+        Map<String, String> before = snapshot();
+        for (String mode : List.of("rw-r--r--", "rw-rw----", "rw-----w-")) {
+            Files.setPosixFilePermissions(key, PosixFilePermissions.fromString(mode));
+            for (String[] command : List.of(
+                    new String[] {"agent", "--dir", service.toString(), "--key", key.toString(), "--archive",
+                            "$DIR/agent.jar"},
+                    new String[] {"subchannel", "--dir", service.toString(), "--key", key.toString(), "--name", "beta",
+                            "--mc-version", "1.21.8", "--loader-version", "0.17.2", "--update-url",
+                            "https://updates.velmora.example/brenvo/", "--unsup-config", "$DIR/unsup.ini"})) {
+                assertEquals(1, run(command), command[0] + " " + mode);
+                assertTrue(err().contains("chmod 600 " + key), err());
+                assertEquals(before, snapshot());
+            }
+        }
+        // Printing the public key signs nothing.
+        assertEquals(0, run("public-key", "--key", key.toString()), err());
+    }
+
+    /** A symbolic link anywhere below the update directory is never written through. */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource({"subchannel", "subchannel/beta", "latest_brenvo.json", "agent"})
+    void nothingIsWrittenThroughASymbolicLink(String link) throws Exception {
+        publishStable();
+        Path outside = Files.createDirectories(dir.resolve("outside"));
+        Path at = service.resolve(link);
+        if (Files.exists(at)) {
+            Files.move(at, outside.resolve("moved"));
+        }
+        Files.createDirectories(at.getParent());
+        Files.createSymbolicLink(at, link.endsWith(".json") ? outside.resolve("target.json") : outside);
+        Map<String, String> before = snapshot();
+        String[] command = link.startsWith("subchannel")
+                ? new String[] {"subchannel", "--dir", service.toString(), "--key", key.toString(), "--name", "beta",
+                        "--mc-version", "1.21.8", "--loader-version", "0.17.2", "--update-url",
+                        "https://updates.velmora.example/brenvo/", "--unsup-config", "$DIR/unsup.ini"}
+                : new String[] {"agent", "--dir", service.toString(), "--key", key.toString(), "--archive",
+                        "$DIR/agent.jar"};
+        assertEquals(1, run(command), out());
+        assertTrue(err().contains("is a symbolic link"), err());
+        assertEquals(before, snapshot());
+        try (Stream<Path> written = Files.walk(outside)) {
+            assertEquals(List.of(), written.filter(Files::isRegularFile)
+                    .filter(p -> !p.startsWith(outside.resolve("moved"))).toList());
+        }
+    }
+
+    /**
+     * The descriptor's signature cannot be put in place (a directory stands at its path) after the
+     * archive and the descriptor were written: the descriptor is put back, so the service still
+     * serves the previous agent whole, and the message names what was written.
+     */
+    @Test
+    void aFailureHalfWayLeavesThePreviousDeploymentServed() throws Exception {
+        publishStable();
+        assertEquals(0, run("promote", "--dir", service.toString(), "--name", "stable"), err());
+        Files.write(dir.resolve("first.jar"), agentArchive("brenvo.agent.Agent", "brenvo.app.Other"));
+        assertEquals(0, run("agent", "--dir", service.toString(), "--key", key.toString(),
+                "--archive", "$DIR/first.jar"), err());
+        byte[] descriptor = Files.readAllBytes(service.resolve("latest_brenvo.json"));
+        byte[] signature = Files.readAllBytes(service.resolve("latest_brenvo.json.sig"));
+        Files.delete(service.resolve("latest_brenvo.json.sig"));
+        Files.createDirectories(service.resolve("latest_brenvo.json.sig/blocked"));
+
+        assertEquals(1, run("agent", "--dir", service.toString(), "--key", key.toString(),
+                "--archive", "$DIR/agent.jar"), out());
+
+        byte[] archive = Files.readAllBytes(dir.resolve("agent.jar"));
+        assertTrue(err().contains("written: " + Publisher.agentPath(archive)), err());
+        assertTrue(err().contains("put back as they were: latest_brenvo.json"), err());
+        assertTrue(err().contains("previous deployment is served whole"), err());
+        assertFalse(err().contains("nothing was changed"), err());
+        assertArrayEquals(descriptor, Files.readAllBytes(service.resolve("latest_brenvo.json")));
+        Files.delete(service.resolve("latest_brenvo.json.sig/blocked"));
+        Files.delete(service.resolve("latest_brenvo.json.sig"));
+        Files.write(service.resolve("latest_brenvo.json.sig"), signature);
+        try (Stream<Path> files = Files.list(service)) {
+            assertEquals(List.of(), files.filter(p -> p.getFileName().toString().endsWith(".tmp")).toList(),
+                    "no temporary file is left behind");
+        }
     }
 
     /** Each refused command: its arguments, the exit status and what the message says. */

@@ -6,6 +6,7 @@ import brenvo.installer.InstallJob;
 import brenvo.installer.InstallPaths;
 import brenvo.installer.UnsupInstaller;
 import brenvo.meta.PrismMeta;
+import brenvo.meta.UpdateMeta;
 import brenvo.model.AgentConfig;
 import brenvo.model.PrismMetaInfo.Component;
 import brenvo.model.SubchannelInfo;
@@ -83,11 +84,13 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
         Path gameDir = instanceDir.resolve(".minecraft");
         Path icon = launcherPath.resolve("icons").resolve(ICON_FILE_NAME);
 
+        // The configuration written into the instance records the sequence of the agent installed.
         InstallJob.step(top, "Failed to save BRENVO agent", () -> {
             Files.createDirectories(libraries);
-            Path agent = InstallJob.awaitPassingOn(app.updateMeta().downloadAgent(verifier));
-            AtomicFiles.copy(agent, libraries.resolve("brenvo.jar"));
-            Json patch = AgentPatch.document(config.withWorkingDir(gameDir));
+            UpdateMeta.AgentDownload agent = InstallJob.awaitPassingOn(
+                    app.updateMeta().downloadAgent(verifier, config.agentSequence()));
+            AtomicFiles.copy(agent.path(), libraries.resolve("brenvo.jar"));
+            Json patch = AgentPatch.document(config.withAgentSequence(agent.sequence()).withWorkingDir(gameDir));
             Files.createDirectories(patches);
             AtomicFiles.writeString(patches.resolve(AgentPatch.FILE_NAME), patch.toString());
         }, "installer.prism.task.brenvo");

@@ -6,6 +6,7 @@ import brenvo.installer.LauncherHandler;
 import brenvo.installer.InstallJob;
 import brenvo.installer.InstallPaths;
 import brenvo.installer.UnsupInstaller;
+import brenvo.meta.UpdateMeta;
 import brenvo.model.AgentConfig;
 import brenvo.model.SubchannelInfo;
 import velmora.common.AtomicFiles;
@@ -89,10 +90,13 @@ public final class VanillaLauncherHandler implements LauncherHandler {
         Path modsFolder = reserved.resolve("mods");
         Path versionDir = launcherPath.resolve(VERSIONS_DIR_PATH).resolve(versionId);
 
-        InstallJob.step(top, "Failed to save BRENVO agent", () -> {
+        // The configuration written into the launcher records the sequence of the agent installed.
+        AgentConfig recorded = InstallJob.step(top, "Failed to save BRENVO agent", () -> {
             Files.createDirectories(reserved);
-            Path agent = InstallJob.awaitPassingOn(app.updateMeta().downloadAgent(verifier));
-            AtomicFiles.copy(agent, agentPath);
+            UpdateMeta.AgentDownload agent = InstallJob.awaitPassingOn(
+                    app.updateMeta().downloadAgent(verifier, config.agentSequence()));
+            AtomicFiles.copy(agent.path(), agentPath);
+            return config.withAgentSequence(agent.sequence());
         }, "installer.vanilla.task.brenvo");
 
         InstallJob.step(top, "Failed to save unsup agent",
@@ -102,7 +106,7 @@ public final class VanillaLauncherHandler implements LauncherHandler {
         Json version = InstallJob.step(top, "Failed to download version definition", () -> {
             SubchannelInfo info = config.subchannelInfo();
             Json profile = InstallJob.await(app.fabricMeta().getProfile(info.mcVersion(), info.loaderVersion()));
-            return VersionDocument.make(profile, config, modsFolder, agentOptionPath);
+            return VersionDocument.make(profile, recorded, modsFolder, agentOptionPath);
         }, "installer.vanilla.task.version.download");
 
         InstallJob.step(top, "Failed to save version definition", () -> {
@@ -121,7 +125,7 @@ public final class VanillaLauncherHandler implements LauncherHandler {
         InstallJob.step(top, "Failed to create launcher profile", () -> {
             Path profilesFile = launcherPath.resolve(profilesFileName);
             LosslessJson.Document document = LosslessJson.readFile(profilesFile);
-            LauncherProfiles.addOrUpdate(document.root(), config, versionId, Instant::now);
+            LauncherProfiles.addOrUpdate(document.root(), recorded, versionId, Instant::now);
             AtomicFiles.replaceKeepingBackup(profilesFile, document.original(), document.toBytes());
         }, "installer.vanilla.task.profile");
     }

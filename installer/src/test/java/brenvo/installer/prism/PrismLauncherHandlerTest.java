@@ -85,7 +85,7 @@ class PrismLauncherHandlerTest {
         assertEquals("Brenvo", agent.at("MMC-displayname").asString());
         AgentConfig carried = AgentConfig.parseB64(agent.at("argument").asString());
         assertEquals(Optional.of(gameDir.toString()), carried.workingDir());
-        assertEquals(config(app).withWorkingDir(gameDir), carried);
+        assertEquals(config(app).withAgentSequence(app.update().agentSequence()).withWorkingDir(gameDir), carried);
 
         assertEquals(NEW_INSTANCE_CFG, Files.readString(instance().resolve("instance.cfg")));
         assertArrayEquals(PrismLauncherHandlerTest.class.getResourceAsStream("/profile_icon.png").readAllBytes(),

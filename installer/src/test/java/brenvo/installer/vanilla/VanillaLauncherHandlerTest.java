@@ -99,7 +99,9 @@ class VanillaLauncherHandlerTest {
         String agentOption = (String) jvm.get(2);
         String prefix = "-javaagent:" + reserved().resolve("brenvo.jar") + "=";
         assertTrue(agentOption.startsWith(prefix), agentOption);
-        assertEquals(config(app), AgentConfig.parseB64(agentOption.substring(prefix.length())));
+        // The installation records the sequence of the agent descriptor it installed from.
+        assertEquals(config(app).withAgentSequence(app.update().agentSequence()),
+                AgentConfig.parseB64(agentOption.substring(prefix.length())));
 
         Json document = readJson(root.resolve(PROFILES));
         assertEquals(3, document.at("version").asInteger());

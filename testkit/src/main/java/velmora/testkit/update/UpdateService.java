@@ -83,11 +83,15 @@ public final class UpdateService implements Service {
         base = world.base() + PREFIX;
         world.mount(PREFIX, this::handle);
         if (isEmpty()) {
-            publisher.subchannel("stable", new Subchannel("1.21.8", "0.17.2", base, "version=1\n",
-                    key.publicKeyBase64()));
-            publisher.promote("stable");
-            String jar = System.getProperty("velmora.testkit.agentJar");
-            publisher.agent(jar != null ? Files.readAllBytes(Path.of(jar)) : placeholderJar(), AGENT_PATH);
+            try {
+                publisher.subchannel("stable", new Subchannel("1.21.8", "0.17.2", base, "version=1\n",
+                        key.publicKeyBase64()));
+                publisher.promote("stable");
+                String jar = System.getProperty("velmora.testkit.agentJar");
+                publisher.agent(jar != null ? Files.readAllBytes(Path.of(jar)) : placeholderJar(), AGENT_PATH);
+            } catch (PublishException e) {
+                throw new IOException(e.getMessage(), e);
+            }
         }
     }
 
@@ -120,9 +124,51 @@ public final class UpdateService implements Service {
         return this;
     }
 
-    /** Serves the archive at {@link #AGENT_PATH} and a descriptor naming its SHA-256. */
+    /** Serves the archive at {@link #AGENT_PATH} and a descriptor naming its SHA-256, with the next sequence. */
     public UpdateService setAgent(byte[] archive) {
-        publisher.agent(archive, AGENT_PATH);
+        try {
+            publisher.agent(archive, AGENT_PATH);
+        } catch (PublishException e) {
+            throw new IllegalStateException(e.getMessage(), e);
+        }
+        return this;
+    }
+
+    /**
+     * Publishes a subchannel as the publishing tool does (signed with its name and the next
+     * sequence), with the kit's game and loader versions and this service as its update address.
+     */
+    public UpdateService publishSubchannel(String name, String unsupConfig) {
+        try {
+            publisher.subchannel(name, new Subchannel("1.21.8", "0.17.2", base, unsupConfig,
+                    key.publicKeyBase64()));
+        } catch (PublishException e) {
+            throw new IllegalStateException(e.getMessage(), e);
+        }
+        return this;
+    }
+
+    /** The sequence of the agent descriptor served now, as installations record it. */
+    public java.util.OptionalLong agentSequence() {
+        return Publisher.agentSequence(directory);
+    }
+
+    /** The bytes of the given service paths as they are now, to be served again later by {@link #replay}. */
+    public Map<String, byte[]> capture(String... paths) {
+        Map<String, byte[]> captured = new java.util.LinkedHashMap<>();
+        for (String path : paths) {
+            try {
+                captured.put(path, directory.read(path));
+            } catch (IOException e) {
+                throw new UncheckedIOException(e);
+            }
+        }
+        return captured;
+    }
+
+    /** Serves captured documents again as they were, as a replaying or stale mirror would. */
+    public UpdateService replay(Map<String, byte[]> captured) {
+        captured.forEach(directory::writeBytes);
         return this;
     }
 

@@ -105,6 +105,9 @@ class PublishAndCheckTest {
             "promoted ghost            | FAIL  " + "URL" + "subchannel/ghost/info.json: HTTP status 404",
             "another key               | FAIL  latest_brenvo.json.sig: the signature does not match",
             "dead update address       | no answer",
+            "promoted older subchannel | FAIL  latest_subchannel: the sequence went backwards: it names \"stable\" (sequence 1) but \"next\" has sequence 2",
+            "renamed copy              | FAIL  subchannel/v9-security-fix/info.json: it is signed for subchannel stable",
+            "unreadable sequence       | FAIL  latest_brenvo.json: sequence -1.0 is not a whole number",
     })
     void eachBreakageIsReported(String fault, String expected) throws IOException {
         String key = publicKey();
@@ -125,9 +128,28 @@ class PublishAndCheckTest {
                 key = output.strip().lines().reduce((first, last) -> last).orElseThrow();
             }
             case "dead update address" -> publishSubchannel("stable", "http://127.0.0.1:" + closedPort() + "/brenvo/");
+            case "promoted older subchannel" -> {
+                publishSubchannel("next", url);
+                Files.writeString(service.resolve("latest_subchannel"), "stable\n");
+            }
+            case "renamed copy" -> {
+                Path copy = Files.createDirectories(service.resolve("subchannel/v9-security-fix"));
+                for (String file : List.of("info.json", "info.json.sig")) {
+                    Files.copy(service.resolve("subchannel/stable/" + file), copy.resolve(file));
+                }
+                Files.writeString(service.resolve("latest_subchannel"), "v9-security-fix\n");
+            }
+            case "unreadable sequence" -> {
+                Path descriptor = service.resolve("latest_brenvo.json");
+                Files.writeString(descriptor, Files.readString(descriptor).replace("\"sequence\":1", "\"sequence\":-1"));
+            }
             default -> throw new IllegalArgumentException(fault);
         }
-        tool(1, "check", url, "--public-key", key);
+        if (fault.equals("promoted older subchannel")) {
+            tool(1, "check", url, "--public-key", key, "--subchannel", "next");
+        } else {
+            tool(1, "check", url, "--public-key", key);
+        }
         assertTrue(output.contains(expected.replace("URL", url)), output);
         assertTrue(output.contains("problem(s)"), output);
     }
