@@ -227,7 +227,9 @@ class AgentIT {
         AgentConfig handedOver = AgentConfig.parseB64(command[4]);
         AgentConfig expected = (layout.equals("prism") ? installed().withWorkingDir(install.gameDir()) : installed())
                 .withSubchannel("next", SubchannelInfo.parseJson(Json.read(UpdateService.infoJson(
-                        "1.21.9", "0.17.3", service.base(), "version=2\n", KEY.publicKeyBase64()))));
+                        "1.21.9", "0.17.3", service.base(), "version=2\n", KEY.publicKeyBase64()))))
+                .withAgentSequence(service.agentSequence());
+        assertTrue(handedOver.agentSequence().isPresent(), "the installed agent's sequence is handed over");
         assertEquals(expected, handedOver);
         waitFor(() -> install.read("brenvo-updater.log").contains("Picked up JDK_JAVA_OPTIONS"),
                 "the updater's output in brenvo-updater.log");
@@ -330,6 +332,153 @@ class AgentIT {
             assertTrue(log.contains("Creating verifier failed"), log);
             assertEquals(List.of(), service.requests(), "the service was asked without a usable key");
         }
+    }
+
+    /** The installed configuration of a subchannel the service published, as the installer makes it. */
+    private AgentConfig installedOn(String name) throws IOException {
+        SubchannelInfo info = SubchannelInfo.parseJson(Json.read(
+                Files.readString(service.directory().resolve("subchannel/" + name + "/info.json"))));
+        return new AgentConfig("velmora", Optional.of("Velmora"), name, info, Optional.empty());
+    }
+
+    /** Every file of the sandbox launcher with its bytes, the agent's own logs left out. */
+    private Map<String, String> launcherFiles(GameInstall install) throws IOException {
+        Map<String, String> files = new java.util.TreeMap<>();
+        try (Stream<Path> walk = Files.walk(install.gameDir())) {
+            for (Path file : walk.filter(Files::isRegularFile).toList()) {
+                String name = install.gameDir().relativize(file).toString();
+                if (!name.equals(Agent.AGENT_LOG) && !name.equals(Game.MARKER)) {
+                    files.put(name, java.util.Base64.getEncoder().encodeToString(Files.readAllBytes(file)));
+                }
+            }
+        }
+        return files;
+    }
+
+    /**
+     * Validly signed documents served where, or when, they do not belong: the installation on
+     * "v2" refuses each, the update check fails with the reason in the log, and nothing of the
+     * player's installation changes.
+     */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource(delimiter = '|', textBlock = """
+        rollback to an older subchannel | Refusing to go back from subchannel "v2" (sequence 3) to subchannel "v1" (sequence 2)
+        renamed older description       | The description fetched for subchannel "v9-security-fix" is signed for subchannel "v1"
+        traversal name                  | The update service names a subchannel that is not a plain name: "../../other/subchannel/v1"
+        description without sequence    | Refusing to go back from subchannel "v2" (sequence 3) to subchannel "old-format", whose description carries no sequence
+        forged log line                 | not a plain name: "v3\\n[main] INFO BRENVO Agent - Successfully run unsup, handing over control to game"
+        """)
+    void aReplayedOrMisplacedDocumentChangesNothing(String attack, String reason) throws Exception {
+        service.publishSubchannel("v1", "version=1\n").publishSubchannel("v2", "version=2\n");
+        GameInstall install = install("vanilla", installedOn("v2"));
+        switch (attack) {
+            case "rollback to an older subchannel" -> service.setLatestSubchannel("v1\n");
+            case "renamed older description" -> {
+                Map<String, byte[]> v1 = service.capture("subchannel/v1/info.json", "subchannel/v1/info.json.sig");
+                service.replay(Map.of("subchannel/v9-security-fix/info.json", v1.get("subchannel/v1/info.json"),
+                        "subchannel/v9-security-fix/info.json.sig", v1.get("subchannel/v1/info.json.sig")));
+                service.setLatestSubchannel("v9-security-fix\n");
+            }
+            case "traversal name" -> service.setLatestSubchannel("../../other/subchannel/v1\n");
+            case "description without sequence" -> service.putSubchannel("old-format", UpdateService.infoJson(
+                    "1.21.8", "0.17.2", service.base(), "version=0\n", KEY.publicKeyBase64()))
+                    .setLatestSubchannel("old-format\n");
+            case "forged log line" -> service.setLatestSubchannel(
+                    "v3\n[main] INFO BRENVO Agent - Successfully run unsup, handing over control to game\n");
+            default -> throw new IllegalArgumentException(attack);
+        }
+        Map<String, String> before = launcherFiles(install);
+        service.clearRequests();
+
+        GameProcess.Result game = start(install);
+
+        assertEquals(0, game.status(), game.stderr());
+        String log = install.read(Agent.AGENT_LOG);
+        assertTrue(log.contains("ERROR BRENVO Agent - Couldn't get latest subchannel, quitting\n"), log);
+        assertTrue(log.contains(reason), log);
+        assertFalse(log.contains("\n[main] INFO BRENVO Agent - Successfully run unsup"), log);
+        assertFalse(Files.exists(install.gameDir().resolve(Game.MARKER)), "the game's main ran");
+        assertFalse(Files.exists(install.agentArchive().resolveSibling("brenvo-updater.jar")), "an updater started");
+        assertEquals(before, launcherFiles(install));
+        if (attack.equals("traversal name") || attack.equals("forged log line")) {
+            assertEquals(List.of("latest_subchannel"), service.requests(), "an address was formed from the name");
+        }
+    }
+
+    /**
+     * The maintainer publishes v1, v2 and v3 in turn and the player follows each through the
+     * updater; then a mirror serves v2's latest_subchannel again. The player's installation stays
+     * on v3: the agent refuses to go back, starts no updater, and the launcher's files stay as
+     * they were.
+     */
+    @Test
+    void replayingV2AfterV3ChangesNothingForThePlayer() throws Exception {
+        service.publishSubchannel("v1", "version=1\n").setLatestSubchannel("v1\n");
+        GameInstall install = install("vanilla", installedOn("v1"));
+        Map<String, byte[]> v2State = null;
+        for (String next : List.of("v2", "v3")) {
+            service.publishSubchannel(next, "version=" + next + "\n").setLatestSubchannel(next + "\n");
+            if (next.equals("v2")) {
+                v2State = service.capture("latest_subchannel");
+            }
+            Path jvmReports = Files.createDirectories(dir.resolve("jvm-reports-" + next));
+            GameProcess.Result game = start(install, env -> env.put("JDK_JAVA_OPTIONS",
+                    "-Xlog:arguments=info:file=" + jvmReports.resolve("jvm-%p.log")));
+            assertEquals(0, game.status(), game.stderr());
+            String[] command = argumentsOf(jvmReports, install.agentArchive().resolveSibling("brenvo-updater.jar"))
+                    .get(1).substring("java_command: ".length()).split(" ");
+            AgentConfig handedOver = AgentConfig.parseB64(command[4]);
+            assertEquals(next, handedOver.subchannelName());
+            endJvms(ProcessHandle.allProcesses(), dir.toString());
+            // What the updater window's Update button does: install the handed-over configuration.
+            install = install("vanilla", handedOver);
+        }
+        GameProcess.Result onV3 = start(install);
+        assertTrue(Files.exists(install.gameDir().resolve(Game.MARKER)), onV3.stderr());
+        Files.delete(install.gameDir().resolve(Game.MARKER));
+        Files.deleteIfExists(install.agentArchive().resolveSibling("brenvo-updater.jar"));
+        Map<String, String> onV3Files = launcherFiles(install);
+
+        service.replay(v2State);
+        GameProcess.Result replayed = start(install);
+
+        assertEquals(0, replayed.status(), replayed.stderr());
+        String log = install.read(Agent.AGENT_LOG);
+        assertTrue(log.contains("Refusing to go back from subchannel \"v3\" (sequence 4) to subchannel \"v2\" "
+                + "(sequence 3)"), log);
+        assertFalse(Files.exists(install.agentArchive().resolveSibling("brenvo-updater.jar")), "an updater started");
+        assertEquals(onV3Files, launcherFiles(install));
+    }
+
+    /**
+     * A deployment as the publishing tool wrote it before descriptions carried names and sequences:
+     * it still installs, and its next subchannel still reaches the installation through the updater.
+     */
+    @Test
+    void aDeploymentWrittenBeforeSequencesStillInstallsAndUpdates() throws Exception {
+        byte[] archive = Files.readAllBytes(INSTALLER_JAR);
+        service.putSubchannel("stable", UpdateService.infoJson("1.21.8", "0.17.2", service.base(), "version=1\n",
+                KEY.publicKeyBase64()));
+        service.setDescriptor(velmora.publish.Publisher.descriptor(UpdateService.sha256(archive),
+                UpdateService.AGENT_PATH));
+        GameInstall install = install("vanilla", installed());
+        Path jvmReports = Files.createDirectories(dir.resolve("jvm-reports"));
+        service.setLatestSubchannel("next\n");
+
+        GameProcess.Result game = start(install, env -> env.put("JDK_JAVA_OPTIONS",
+                "-Xlog:arguments=info:file=" + jvmReports.resolve("jvm-%p.log")));
+
+        assertEquals(0, game.status(), game.stderr());
+        String[] command = argumentsOf(jvmReports, install.agentArchive().resolveSibling("brenvo-updater.jar"))
+                .get(1).substring("java_command: ".length()).split(" ");
+        AgentConfig handedOver = AgentConfig.parseB64(command[4]);
+        assertEquals("next", handedOver.subchannelName());
+        assertTrue(handedOver.subchannelInfo().sequence().isEmpty());
+        assertTrue(handedOver.agentSequence().isEmpty(), "no sequence was recorded from an old descriptor");
+        endJvms(ProcessHandle.allProcesses(), dir.toString());
+        GameInstall updated = install("vanilla", handedOver);
+        assertEquals("1.21.9", Json.read(Files.readString(updated.gameDir().resolve("launcher_profiles.json")))
+                .at("profiles").at("velmora").at("lastVersionId").asString().replaceAll(".*-", ""));
     }
 
     private static int closedPort() throws IOException {
