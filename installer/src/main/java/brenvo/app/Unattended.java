@@ -401,8 +401,11 @@ final class Unattended {
         Throwable cause = Failures.unwrap(failure);
         messages.add(Failures.describe(cause));
         for (Throwable next = cause.getCause(); next != null && messages.size() < 8; next = next.getCause()) {
-            if (next.getMessage() != null && !next.getMessage().isBlank()) {
-                messages.add(next.getMessage());
+            // Failures.describe may already have named the cause (a refused launcher file).
+            String message = next.getMessage();
+            if (message != null && !message.isBlank()
+                    && messages.stream().noneMatch(shown -> shown.endsWith(": " + message))) {
+                messages.add(message);
             }
         }
         return String.join(": ", messages);

@@ -211,11 +211,18 @@ public final class LosslessJson {
     /** A JSON number written back exactly as it was read. */
     static final class TextNumber extends Json {
         private final String text;
-        private final BigDecimal value;
+        private BigDecimal value;
 
         TextNumber(String text) {
             this.text = text;
-            this.value = new BigDecimal(text);
+        }
+
+        /** Worked out only when asked: most numbers are only carried through. */
+        private BigDecimal value() {
+            if (value == null) {
+                value = new BigDecimal(text);
+            }
+            return value;
         }
 
         @Override
@@ -231,40 +238,40 @@ public final class LosslessJson {
         @Override
         public Object getValue() {
             if (text.indexOf('.') >= 0 || text.indexOf('e') >= 0 || text.indexOf('E') >= 0) {
-                return value;
+                return value();
             }
-            BigInteger integer = value.toBigIntegerExact();
+            BigInteger integer = value().toBigIntegerExact();
             return integer.bitLength() < 64 ? (Object) integer.longValue() : integer;
         }
 
         @Override
         public double asDouble() {
-            return value.doubleValue();
+            return value().doubleValue();
         }
 
         @Override
         public float asFloat() {
-            return value.floatValue();
+            return value().floatValue();
         }
 
         @Override
         public long asLong() {
-            return value.longValue();
+            return value().longValue();
         }
 
         @Override
         public int asInteger() {
-            return value.intValue();
+            return value().intValue();
         }
 
         @Override
         public short asShort() {
-            return value.shortValue();
+            return value().shortValue();
         }
 
         @Override
         public byte asByte() {
-            return value.byteValue();
+            return value().byteValue();
         }
 
         @Override
@@ -279,12 +286,12 @@ public final class LosslessJson {
 
         @Override
         public boolean equals(Object other) {
-            return other instanceof TextNumber number && value.compareTo(number.value) == 0;
+            return other instanceof TextNumber number && value().compareTo(number.value()) == 0;
         }
 
         @Override
         public int hashCode() {
-            return value.stripTrailingZeros().hashCode();
+            return value().stripTrailingZeros().hashCode();
         }
     }
 
@@ -478,7 +485,15 @@ public final class LosslessJson {
                 if (!isDigit(peek())) {
                     throw refused("a number without digits in its exponent", start);
                 }
+                while (peek() == '0') {
+                    pos++;
+                }
+                int exponentStart = pos;
                 digits();
+                // Beyond what a BigDecimal can hold; no real document has such a number.
+                if (pos - exponentStart > 9) {
+                    throw refused("a number with an exponent too large to read", start);
+                }
             }
             numbers.add(new int[] {start, pos});
         }

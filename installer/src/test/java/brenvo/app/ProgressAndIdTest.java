@@ -72,4 +72,17 @@ class ProgressAndIdTest {
                 new java.util.concurrent.ExecutionException(new IllegalStateException())));
         assertEquals("IO exception", Failures.kindInWords("IOException"));
     }
+
+    @Test
+    void aRefusedLauncherFileIsShownWithTheReasonAndWhatToDo() {
+        var refused = new brenvo.installer.InstallStepException("Failed to create launcher profile",
+                new brenvo.util.LosslessJson.RefusedException("p.json: the key \"a\" appears twice"));
+        assertEquals("Failed to create launcher profile: p.json: the key \"a\" appears twice",
+                Failures.describe(new java.util.concurrent.CompletionException(refused)));
+        assertEquals("Failed to create launcher profile: p.json: the key \"a\" appears twice",
+                Unattended.describe(refused), "the reason once");
+        assertEquals("Failed to save version definition", Failures.describe(
+                new brenvo.installer.InstallStepException("Failed to save version definition",
+                        new IOException("disk full"))), "other causes stay in the log");
+    }
 }

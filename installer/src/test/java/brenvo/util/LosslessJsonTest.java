@@ -14,7 +14,7 @@ class LosslessJsonTest {
     /** Compact documents come back character for character (objects of one key: mjson keeps no key order). */
     @ParameterizedTest
     @ValueSource(strings = {
-            "[1e400,-1e-400,0,-0,-0.0,1E+2,1.50,12345678901234567890123,9223372036854775808]",
+            "[1e400,-1e-400,0,-0,-0.0,1E+2,1.50,12345678901234567890123,9223372036854775808,1e-000000000999999999]",
             "{\"b\":{\"c\":[1,true,false,null,\"x\",[],{}]}}",
             "[{\"lone\":\"\\ud800\"},{\"\\udfff\":\"\\ud800\\ud800\"},{\"tail\":\"a\\udbff\"}]",
             "1e400",
@@ -51,6 +51,7 @@ class LosslessJsonTest {
             single quotes      | '{''a'':1}'              | expected a key in double quotes at line 1, column 2
             word               | '[nul]'                  | unexpected text where a value was expected at line 1, column 2
             empty              | ''                       | the document ends where a value was expected at line 1, column 1
+            huge exponent      | '[0,1e1234567890]'       | a number with an exponent too large to read at line 1, column 4
             """)
     void malformedTextIsRefusedWithItsPlace(String name, String text, String message) {
         LosslessJson.RefusedException e = assertThrows(LosslessJson.RefusedException.class,
