@@ -20,7 +20,7 @@ DISTRIBUTABLES := $(DIST)/checker.jar $(DIST)/installer.jar \
   $(DIST)/velmora-publish $(DIST)/velmora-publish.jar
 
 .PHONY: all setup dist checker installer bootstrap publish run test check-native check-java check-wine \
-  bench fuzz clean world FORCE
+  bench fuzz clean world release FORCE
 
 all: dist
 
@@ -30,6 +30,21 @@ setup:
 dist: $(DISTRIBUTABLES)
 	@ls -l $(DIST)
 	@echo "!!! $$(cat build/installer-parts/carried.txt)"
+	@if [ -z "$(UPDATE_PUBLIC_KEY)" ]; then \
+	  echo "************************************************************"; \
+	  echo "** WARNING: installer.jar trusts NO update key (UPDATE_PUBLIC_KEY is not set):"; \
+	  echo "** it installs whatever the update service offers, signed with any key or none."; \
+	  echo "** Not for players: build a release with make release UPDATE_PUBLIC_KEY=..."; \
+	  echo "************************************************************"; \
+	fi
+
+# The release build: refuses to build without the update public key, so no
+# installer for players can trust whatever a service offers.
+release:
+	@if [ -z "$(UPDATE_PUBLIC_KEY)" ]; then \
+	  echo "make release: UPDATE_PUBLIC_KEY is not set; a release must carry the update public key" \
+	    "(velmora-publish public-key --key FILE prints it)" >&2; exit 1; fi
+	$(MAKE) dist
 
 # One part at a time, by name.
 checker: $(DIST)/checker.jar

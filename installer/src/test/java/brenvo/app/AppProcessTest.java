@@ -110,6 +110,9 @@ class AppProcessTest {
         assertTrue(ending.stderr().contains("Automatically selecting install Minecraft Launcher at "
                 + home.resolve(".minecraft")), ending.stderr());
         assertTrue(ending.stdout().contains("target line: Velmora will be installed to: Minecraft Launcher"));
+        // The archive under test was built without UPDATE_PUBLIC_KEY: it says at start that it checks nothing.
+        assertTrue(ending.stderr().contains("WARN Velmora Installer - This installer trusts no update key"),
+                ending.stderr());
     }
 
     @Test
@@ -142,6 +145,7 @@ class AppProcessTest {
             assertTrue(ending.stdout().contains("box message: The modpack has been updated. You can now re-open the "
                     + "Minecraft launcher and play!"), ending.stdout() + ending.stderr());
             assertTrue(ending.stderr().contains("INFO Velmora Installer - Install done"), ending.stderr());
+            assertFalse(ending.stderr().contains("trusts no update key"), ending.stderr());
             String profiles = Files.readString(home.resolve(".minecraft/launcher_profiles.json"));
             assertTrue(profiles.contains("\"velmora\""), profiles);
         }

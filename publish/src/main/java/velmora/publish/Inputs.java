@@ -20,6 +20,7 @@ import java.util.jar.Attributes;
 import java.util.jar.JarInputStream;
 import java.util.jar.Manifest;
 import java.util.regex.Pattern;
+import velmora.common.JsonStrings;
 
 /** Checks of what a maintainer gives the tool, each failing with a message that says what is wrong. */
 public final class Inputs {
@@ -34,8 +35,8 @@ public final class Inputs {
     /** A subchannel name is a path segment of the service: letters, digits, ".", "_" and "-". */
     public static String subchannelName(String name) throws PublishException {
         if (!SUBCHANNEL.matcher(name).matches()) {
-            throw new PublishException("malformed subchannel name \"" + name
-                    + "\": use letters, digits, '.', '_' and '-', starting with a letter or digit");
+            throw new PublishException("malformed subchannel name " + JsonStrings.quote(name)
+                    + ": use letters, digits, '.', '_' and '-', starting with a letter or digit");
         }
         return name;
     }

@@ -18,6 +18,7 @@ import java.util.OptionalLong;
 import java.util.Set;
 import java.util.regex.Pattern;
 import velmora.common.DocumentText;
+import velmora.common.JsonStrings;
 import velmora.common.SignatureCheck;
 
 /**
@@ -63,7 +64,8 @@ public final class ServiceCheck {
             if (name.isEmpty()) {
                 fail(UpdateDirectory.LATEST_SUBCHANNEL, "it names no subchannel");
             } else {
-                ok(UpdateDirectory.LATEST_SUBCHANNEL, "names \"" + name + "\"");
+                // The name comes from the network: quoted with control characters escaped.
+                ok(UpdateDirectory.LATEST_SUBCHANNEL, "names " + JsonStrings.quote(name));
                 names.add(name);
                 promotedName = name;
             }
