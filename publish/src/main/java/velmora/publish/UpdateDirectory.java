@@ -105,8 +105,8 @@ public final class UpdateDirectory {
      * temporary name) before any is put in place; files other than the {@code latest_*}
      * documents are put in place first and the {@code latest_*} documents last, so what the
      * service names switches only once everything it names is there. When putting a
-     * {@code latest_*} document in place fails, the ones already switched are put back as
-     * they were, so the previous deployment stays served whole.
+     * file in place fails, every file already replaced is put back as it was (new files stay,
+     * named by nothing yet), so the previous deployment stays served whole.
      */
     public final class Change {
         private final Map<String, byte[]> files = new LinkedHashMap<>();
@@ -141,7 +141,7 @@ public final class UpdateDirectory {
                 for (String path : order) {
                     current = path;
                     Path target = file(path);
-                    if (isLatest(path) && Files.isRegularFile(target, LinkOption.NOFOLLOW_LINKS)) {
+                    if (Files.isRegularFile(target, LinkOption.NOFOLLOW_LINKS)) {
                         previous.put(path, Files.readAllBytes(target));
                     }
                     Files.createDirectories(target.getParent());
@@ -171,16 +171,12 @@ public final class UpdateDirectory {
             List<String> restored = new ArrayList<>();
             List<String> broken = new ArrayList<>();
             for (String path : written) {
-                if (!isLatest(path)) {
+                if (!previous.containsKey(path)) {
                     kept.add(path);
                     continue;
                 }
                 try {
-                    if (previous.containsKey(path)) {
-                        AtomicFiles.write(file(path), previous.get(path));
-                    } else {
-                        Files.deleteIfExists(file(path));
-                    }
+                    AtomicFiles.write(file(path), previous.get(path));
                     restored.add(path);
                 } catch (IOException | RuntimeException e) {
                     broken.add(path);
@@ -189,10 +185,10 @@ public final class UpdateDirectory {
             StringBuilder message = new StringBuilder("writing " + failed + " in " + root + " failed: "
                     + (cause.getMessage() != null ? cause.getMessage() : cause.getClass().getSimpleName()));
             message.append(kept.isEmpty() ? "; no new file was written"
-                    : "; written: " + String.join(", ", kept) + " (named by no latest_* document yet)");
+                    : "; written: " + String.join(", ", kept) + " (new files, named by no latest_* document yet)");
             if (!restored.isEmpty()) message.append("; put back as they were: ").append(String.join(", ", restored));
             if (broken.isEmpty()) {
-                message.append("; the latest_* documents are as before, so the previous deployment is served whole");
+                message.append("; every file that was there is as before, so the previous deployment is served whole");
             } else {
                 message.append("; THE DEPLOYMENT IS INCONSISTENT: ").append(String.join(", ", broken))
                         .append(" changed and could not be put back; run the command again");

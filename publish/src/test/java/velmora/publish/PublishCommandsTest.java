@@ -259,35 +259,47 @@ class PublishCommandsTest {
     }
 
     /**
-     * The descriptor's signature cannot be put in place (a directory stands at its path) after the
-     * archive and the descriptor were written: the descriptor is put back, so the service still
-     * serves the previous agent whole, and the message names what was written.
+     * A signature cannot be put in place (a directory stands at its path) after the document it
+     * signs was: the document is put back, so the service still serves the previous deployment
+     * whole, and the message names what was written.
      */
-    @Test
-    void aFailureHalfWayLeavesThePreviousDeploymentServed() throws Exception {
+    @ParameterizedTest(name = "{0}")
+    @CsvSource(delimiter = '|', value = {
+            "agent              | latest_brenvo.json",
+            "subchannel replace | subchannel/stable/info.json",
+    })
+    void aFailureHalfWayLeavesThePreviousDeploymentServed(String command, String document) throws Exception {
         publishStable();
         assertEquals(0, run("promote", "--dir", service.toString(), "--name", "stable"), err());
         Files.write(dir.resolve("first.jar"), agentArchive("brenvo.agent.Agent", "brenvo.app.Other"));
         assertEquals(0, run("agent", "--dir", service.toString(), "--key", key.toString(),
                 "--archive", "$DIR/first.jar"), err());
-        byte[] descriptor = Files.readAllBytes(service.resolve("latest_brenvo.json"));
-        byte[] signature = Files.readAllBytes(service.resolve("latest_brenvo.json.sig"));
-        Files.delete(service.resolve("latest_brenvo.json.sig"));
-        Files.createDirectories(service.resolve("latest_brenvo.json.sig/blocked"));
+        byte[] before = Files.readAllBytes(service.resolve(document));
+        byte[] signature = Files.readAllBytes(service.resolve(document + ".sig"));
+        Files.delete(service.resolve(document + ".sig"));
+        Files.createDirectories(service.resolve(document + ".sig/blocked"));
 
-        assertEquals(1, run("agent", "--dir", service.toString(), "--key", key.toString(),
-                "--archive", "$DIR/agent.jar"), out());
+        int status = command.equals("agent")
+                ? run("agent", "--dir", service.toString(), "--key", key.toString(), "--archive", "$DIR/agent.jar")
+                : run("subchannel", "--dir", service.toString(), "--key", key.toString(), "--name", "stable",
+                        "--mc-version", "1.21.9", "--loader-version", "0.17.2", "--update-url",
+                        "https://updates.velmora.example/brenvo/", "--unsup-config", "$DIR/unsup.ini", "--replace");
 
-        byte[] archive = Files.readAllBytes(dir.resolve("agent.jar"));
-        assertTrue(err().contains("written: " + Publisher.agentPath(archive)), err());
-        assertTrue(err().contains("put back as they were: latest_brenvo.json"), err());
+        assertEquals(1, status, out());
+        if (command.equals("agent")) {
+            byte[] archive = Files.readAllBytes(dir.resolve("agent.jar"));
+            assertTrue(err().contains("written: " + Publisher.agentPath(archive)), err());
+        } else {
+            assertTrue(err().contains("no new file was written"), err());
+        }
+        assertTrue(err().contains("put back as they were: " + document), err());
         assertTrue(err().contains("previous deployment is served whole"), err());
         assertFalse(err().contains("nothing was changed"), err());
-        assertArrayEquals(descriptor, Files.readAllBytes(service.resolve("latest_brenvo.json")));
-        Files.delete(service.resolve("latest_brenvo.json.sig/blocked"));
-        Files.delete(service.resolve("latest_brenvo.json.sig"));
-        Files.write(service.resolve("latest_brenvo.json.sig"), signature);
-        try (Stream<Path> files = Files.list(service)) {
+        assertArrayEquals(before, Files.readAllBytes(service.resolve(document)));
+        Files.delete(service.resolve(document + ".sig/blocked"));
+        Files.delete(service.resolve(document + ".sig"));
+        Files.write(service.resolve(document + ".sig"), signature);
+        try (Stream<Path> files = Files.walk(service)) {
             assertEquals(List.of(), files.filter(p -> p.getFileName().toString().endsWith(".tmp")).toList(),
                     "no temporary file is left behind");
         }
