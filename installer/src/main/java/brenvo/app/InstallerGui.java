@@ -169,6 +169,8 @@ public final class InstallerGui {
     }
 
     /** Bar at 0 and "Error", the taskbar's error state, then a modal error box; returns when it is dismissed. */
+    private static final int MAX_BOX_LINE_CHARACTERS = 100;
+
     public static void error(String title, String message) {
         setProgressBar(0);
         setProgressMessage("progress.error");
@@ -231,7 +233,14 @@ public final class InstallerGui {
     }
 
     private static int showBox(Component parent, Object message, String title, int messageType, int optionType) {
-        JOptionPane pane = new JOptionPane(message, messageType, optionType);
+        JOptionPane pane = new JOptionPane(message, messageType, optionType) {
+            // A long reason (a refused file's path and what to do) is broken at spaces instead of
+            // making the box wider than the screen.
+            @Override
+            public int getMaxCharactersPerLineCount() {
+                return MAX_BOX_LINE_CHARACTERS;
+            }
+        };
         JDialog dialog = pane.createDialog(parent, title);
         decorate(dialog);
         dialog.setVisible(true);

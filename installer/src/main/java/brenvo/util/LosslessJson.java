@@ -60,8 +60,22 @@ public final class LosslessJson {
 
     /** A document we must not change: the message names the file and says where and why. */
     public static final class RefusedException extends IOException {
-        public RefusedException(String message) {
-            super(message);
+        private final String reason;
+        private final String advice;
+
+        public RefusedException(String reason) {
+            this(reason, null);
+        }
+
+        /** {@code advice}, when there is one, says what the user can do and closes the message. */
+        public RefusedException(String reason, String advice) {
+            super(advice == null ? reason : reason + ". " + advice);
+            this.reason = reason;
+            this.advice = advice;
+        }
+
+        RefusedException withReasonAppended(String text) {
+            return new RefusedException(reason + text, advice);
         }
     }
 
@@ -85,7 +99,7 @@ public final class LosslessJson {
             String text = decodeUtf8(file.toString(), bytes, bom ? 3 : 0);
             return new Document(parse(text, file.toString()), bytes, bom);
         } catch (RefusedException e) {
-            throw new RefusedException(e.getMessage() + LEFT_AS_IT_IS);
+            throw e.withReasonAppended(LEFT_AS_IT_IS);
         }
     }
 
@@ -366,8 +380,8 @@ public final class LosslessJson {
                 int keyStart = pos;
                 String key = string();
                 if (!keys.add(key)) {
-                    throw refused("the key \"" + key + "\" appears twice in one object, so one of its values"
-                            + " would be lost; remove one of them and try again", keyStart);
+                    throw refused("the key \"" + key + "\" appears twice in one object", keyStart,
+                            "Installing would lose one of its values: remove one of them, then install again.");
                 }
                 skipSpace();
                 expect(':');
@@ -537,6 +551,10 @@ public final class LosslessJson {
         }
 
         private RefusedException refused(String what, int at) {
+            return refused(what, at, null);
+        }
+
+        private RefusedException refused(String what, int at, String advice) {
             int line = 1;
             int column = 1;
             for (int i = 0; i < at && i < text.length(); i++) {
@@ -548,7 +566,7 @@ public final class LosslessJson {
                 }
             }
             return new RefusedException(source + ": " + what + " at line " + line + ", column " + column
-                    + " (character " + at + ")");
+                    + " (character " + at + ")", advice);
         }
     }
 }

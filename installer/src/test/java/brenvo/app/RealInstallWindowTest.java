@@ -76,6 +76,17 @@ class RealInstallWindowTest {
     }
 
     private int installWithTheWindow(Launcher launcher, String screenshot) throws Exception {
+        Outcome outcome = pressInstall(launcher, screenshot);
+        assertEquals(0, outcome.status(), outcome.message());
+        assertEquals("Done", outcome.buttonText());
+        return outcome.status();
+    }
+
+    /** What the window ended with: the exit status, the message box's text, the install button's text. */
+    private record Outcome(int status, String message, String buttonText) {
+    }
+
+    private Outcome pressInstall(Launcher launcher, String screenshot) throws Exception {
         // Each run stands for a fresh process: its scratch files are made anew.
         for (String name : List.of("unsup.jar", "unsup_license.txt", "updated_brenvo_agent.jar")) {
             Files.deleteIfExists(DownloadUtil.getTmpDir().resolve(name));
@@ -99,9 +110,7 @@ class RealInstallWindowTest {
             String message = GuiDriver.messageOf(box);
             gui.clickButton(box, "OK");
             int status = exit.get(60, TimeUnit.SECONDS);
-            assertEquals(0, status, message);
-            assertEquals("Done", onEdt(() -> form.installButton().getText()));
-            return status;
+            return new Outcome(status, message, onEdt(() -> form.installButton().getText()));
         } finally {
             InstallerGui.disposeAll();
             main.join(5_000);
@@ -124,6 +133,24 @@ class RealInstallWindowTest {
         for (String file : List.of("brenvo.jar", "unsup.jar", "unsup_license.txt", "unsup.ini")) {
             assertTrue(Files.isRegularFile(root.resolve("velmora-reserved/velmora").resolve(file)), file);
         }
+    }
+
+    @Test
+    void aProfilesFileThatWouldLoseDataIsRefusedAndTheBoxSaysWhereAndWhy() throws Exception {
+        Path root = Files.createDirectories(home.resolve(".minecraft"));
+        Path profiles = root.resolve("launcher_profiles.json");
+        String theirs = "{\"profiles\":{\"a\":{\"name\":\"A\"}},\n\"profiles\":{\"b\":{\"name\":\"B\"}}}";
+        Files.writeString(profiles, theirs);
+
+        Outcome outcome = pressInstall(new Launcher(LauncherType.VANILLA, root), "real-install-vanilla-refused");
+
+        assertEquals(1, outcome.status());
+        assertTrue(outcome.message().contains("Failed to create launcher profile: " + profiles
+                + ": the key \"profiles\" appears twice in one object"), outcome.message());
+        assertTrue(outcome.message().contains("at line 2, column 1 (character 32); the file was left as it is."
+                + " Installing would lose one of its values: remove one of them, then install again."),
+                outcome.message());
+        assertEquals(theirs, Files.readString(profiles));
     }
 
     /** The unattended install in a headless child JVM writes what the window writes, byte for byte. */

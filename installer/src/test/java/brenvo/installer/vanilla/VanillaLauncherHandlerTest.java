@@ -235,7 +235,7 @@ class VanillaLauncherHandlerTest {
         assertTrue(message.startsWith(profiles.toString()), message);
         assertTrue(message.contains(why), message);
         assertTrue(message.contains(where), message);
-        assertTrue(message.endsWith("the file was left as it is"), message);
+        assertTrue(message.contains("; the file was left as it is"), message);
         assertEquals(sizeBefore, Files.size(profiles));
         assertFalse(Files.exists(root.resolve(PROFILES + AtomicFiles.BACKUP_SUFFIX)));
         if (!document.equals("HUGE")) {
