@@ -17,10 +17,18 @@ public final class MetaHttpClient {
     /**
      * Follows redirects (never from https to http), names the product in the user agent,
      * asks for JSON on every request, offers and undoes gzip and deflate, and runs on
-     * {@code executor}. No time-outs: a slow service is waited for.
+     * {@code executor}, within the {@link HttpLimits} of this process's system properties.
      */
     public static HttpClient create(String productUrl, Executor executor) {
+        return create(productUrl, executor, HttpLimits.fromSystemProperties());
+    }
+
+    /** The same within the given limits: connect, response head, and a body that keeps moving. */
+    public static HttpClient create(String productUrl, Executor executor, HttpLimits limits) {
         return Methanol.newBuilder()
+                .interceptor(new HttpDeadlines(limits))
+                .connectTimeout(limits.connect())
+                .headersTimeout(limits.head())
                 .userAgent(userAgent(productUrl))
                 .defaultHeader("Accept", "application/json")
                 .autoAcceptEncoding(true)

@@ -294,6 +294,8 @@ class AgentIT {
     @ParameterizedTest(name = "{0}")
     @CsvSource(delimiter = '|', textBlock = """
         no service              | 0 | ERROR BRENVO Agent - Couldn't get latest subchannel, quitting
+        silent service          | 0 | ERROR BRENVO Agent - Couldn't get latest subchannel, quitting
+        one byte per second     | 0 | ERROR BRENVO Agent - Couldn't get latest subchannel, quitting
         tampered signature      | 0 | ERROR BRENVO Agent - Couldn't get latest subchannel, quitting
         unreadable public key   | 0 | ERROR BRENVO Agent - Couldn't get latest subchannel, quitting
         unreadable argument     | 1 | ERROR BRENVO Agent - Updater could not run. Please re-run the Velmora installer.
@@ -302,6 +304,18 @@ class AgentIT {
         """)
     void theGameDoesNotStart(String situation, int status, String logLine) throws Exception {
         GameInstall install = install("vanilla", installed());
+        // Short limits, so a service that never answers or crawls fails within seconds, not half a minute.
+        Consumer<Map<String, String>> environment = env -> { };
+        String slowAddress = switch (situation) {
+            case "silent service" -> world.base() + "/_silent" + new java.net.URI(service.base()).getPath();
+            case "one byte per second" -> world.base() + "/_trickle/1/1000" + new java.net.URI(service.base()).getPath();
+            default -> null;
+        };
+        if (slowAddress != null) {
+            install = install.withAgentArgument(installed(slowAddress, KEY.publicKeyBase64()).toBase64());
+            environment = env -> env.put("JDK_JAVA_OPTIONS", "-Dbrenvo.http.headTimeoutMs=2000"
+                    + " -Dbrenvo.http.bodyStallMs=2000 -Dbrenvo.http.bodyFloorAfterMs=2000");
+        }
         switch (situation) {
             case "no service" -> install = install.withAgentArgument(
                     installed("http://127.0.0.1:" + closedPort() + "/brenvo/", KEY.publicKeyBase64()).toBase64());
@@ -316,7 +330,7 @@ class AgentIT {
         }
         service.clearRequests();
 
-        GameProcess.Result game = start(install);
+        GameProcess.Result game = start(install, environment);
 
         assertEquals(status, game.status(), game.stderr());
         assertFalse(Files.exists(install.gameDir().resolve(Game.MARKER)), "the game's main ran");
@@ -327,6 +341,14 @@ class AgentIT {
         assertEquals(times, log.split(java.util.regex.Pattern.quote(logLine), -1).length - 1, log);
         if (situation.equals("tampered signature")) {
             assertTrue(log.contains("java.lang.SecurityException: Invalidly-signed subchannel info"), log);
+        }
+        if (situation.equals("silent service")) {
+            assertTrue(log.contains("No response head from " + slowAddress + "latest_subchannel within the limit of 2 s"),
+                    log);
+        }
+        if (situation.equals("one byte per second")) {
+            assertTrue(log.contains("The body from " + slowAddress + "latest_subchannel arrived slower than the floor"
+                    + " of 16384 bytes/s after 2 s"), log);
         }
         if (situation.equals("unreadable public key")) {
             assertTrue(log.contains("Creating verifier failed"), log);

@@ -52,14 +52,52 @@ class PrismMetaTest extends LocalWorldTest {
     }
 
     @Test
-    void aSharedRequirementIsListedAfterEachRequirerAndFetchedForEach() throws Exception {
+    void aSharedRequirementIsListedAfterEachRequirerButFetchedOnce() throws Exception {
         service.put("a", document("a", "A", version("1", requires("b"), requires("c"))))
                 .put("b", document("b", "B", version("1", requires("d"))))
                 .put("c", document("c", "C", version("1", requires("d"))))
                 .put("d", document("d", "D", version("2"), version("1")));
         List<Component> components = meta(service.base()).getComponents("a", Optional.empty(), Map.of()).get();
         assertEquals(List.of("a@1", "b@1", "d@2", "c@1", "d@2"), listing(components));
+        assertEquals(1, service.requests().stream().filter("d"::equals).count());
+    }
+
+    @Test
+    void oneUidWantedAtTwoVersionsIsFetchedForEach() throws Exception {
+        service.put("a", document("a", "A", version("1", suggests("d", "1"), requires("d"))))
+                .put("d", document("d", "D", version("2"), version("1")));
+        List<Component> components = meta(service.base()).getComponents("a", Optional.empty(), Map.of()).get();
+        assertEquals(List.of("a@1", "d@1", "d@2"), listing(components));
         assertEquals(2, service.requests().stream().filter("d"::equals).count());
+    }
+
+    @Test
+    @Timeout(60)
+    void aGraphThatDoublesAtEveryLevelFailsAfterOneRequestPerPackage() {
+        // p0 requires p1 twice, p1 requires p2 twice, ...: 2^40 entries if listed in full.
+        for (int i = 0; i < 40; i++) {
+            service.put("p" + i, document("p" + i, "P", version("1", requires("p" + (i + 1)), requires("p" + (i + 1)))));
+        }
+        service.put("p40", document("p40", "P", version("1")));
+        Throwable failure = Futures.failureOf(meta(service.base()).getComponents("p0", Optional.empty(), Map.of()));
+        assertEquals("Prism metadata for p0 lists more than " + PrismMeta.MAX_PACKAGES + " components",
+                failure.getMessage());
+        assertEquals(41, service.requests().size(), String.valueOf(service.requests()));
+    }
+
+    @Test
+    @Timeout(60)
+    void aGraphOfTooManyPackagesFailsWithoutFetchingThemAll() {
+        List<Requires> many = new ArrayList<>();
+        for (int i = 0; i < PrismMeta.MAX_PACKAGES + 100; i++) {
+            service.put("q" + i, document("q" + i, "Q", version("1")));
+            many.add(requires("q" + i));
+        }
+        service.put("a", document("a", "A", version("1", many.toArray(Requires[]::new))));
+        Throwable failure = Futures.failureOf(meta(service.base()).getComponents("a", Optional.empty(), Map.of()));
+        assertEquals("Prism metadata for a requires more than " + PrismMeta.MAX_PACKAGES + " packages",
+                failure.getMessage());
+        assertTrue(service.requests().size() <= PrismMeta.MAX_PACKAGES, "requests: " + service.requests().size());
     }
 
     @Test

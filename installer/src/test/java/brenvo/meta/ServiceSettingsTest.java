@@ -37,4 +37,23 @@ class ServiceSettingsTest {
         assertEquals("http://127.0.0.1:9/brenvo/", settings.applyTo(preset).subchannelInfo().updateUriPrefix());
         assertEquals(preset, ServiceSettings.from(new Properties()).applyTo(preset));
     }
+
+    @Test
+    void httpLimitsHaveDefaultsThatPropertiesReplace() {
+        assertEquals(HttpLimits.DEFAULTS, HttpLimits.from(new Properties()));
+        assertEquals(new HttpLimits(java.time.Duration.ofSeconds(10), java.time.Duration.ofSeconds(30),
+                java.time.Duration.ofSeconds(30), java.time.Duration.ofSeconds(30), 16384), HttpLimits.DEFAULTS);
+        Properties properties = new Properties();
+        properties.setProperty("brenvo.http.connectTimeoutMs", "100");
+        properties.setProperty("brenvo.http.headTimeoutMs", " 200 ");
+        properties.setProperty("brenvo.http.bodyStallMs", "300");
+        properties.setProperty("brenvo.http.bodyFloorAfterMs", "400");
+        properties.setProperty("brenvo.http.bodyFloorBytesPerSecond", "0");
+        assertEquals(new HttpLimits(java.time.Duration.ofMillis(100), java.time.Duration.ofMillis(200),
+                java.time.Duration.ofMillis(300), java.time.Duration.ofMillis(400), 0), HttpLimits.from(properties));
+        properties.setProperty("brenvo.http.bodyStallMs", "30s");
+        IllegalArgumentException e = org.junit.jupiter.api.Assertions.assertThrows(IllegalArgumentException.class,
+                () -> HttpLimits.from(properties));
+        assertEquals("System property brenvo.http.bodyStallMs is not a whole number: 30s", e.getMessage());
+    }
 }

@@ -24,6 +24,10 @@ import java.util.zip.GZIPOutputStream;
  *                           go to http://127.0.0.1:PORT/MS/rest themselves
  *   /_slowhops/N/MS/rest    N redirects (302), each waiting MS before its head
  *   /_slowbody/MS/rest      send the head and half the body, wait MS, send the rest
+ *   /_trickle/N/MS/rest     send the head, then the body N bytes at a time, one piece
+ *                           every MS milliseconds (a slow line that keeps moving)
+ *   /_silent/rest           accept the request and never answer (the connection is held
+ *                           until the client goes away or ten minutes pass)
  *   /_truncate/rest         announce the whole length, send half, close
  *   /_drop/rest             close the connection without an answer
  *   /_corrupt/rest          flip the bits of the body's first byte
@@ -44,6 +48,8 @@ final class Faults {
         int status;
         long slowHeadMs;
         long slowBodyMs;
+        int trickleBytes;
+        long trickleMs;
         boolean truncate;
         boolean drop;
         boolean corrupt;
@@ -68,27 +74,37 @@ final class Faults {
                 case "_status" -> plan.status = Integer.parseInt(parts[1]);
                 case "_slowhead" -> plan.slowHeadMs = Long.parseLong(parts[1]);
                 case "_slowbody" -> plan.slowBodyMs = Long.parseLong(parts[1]);
+                case "_trickle" -> {
+                    String[] piece = (parts.length > 2 ? parts[2] : "").split("/", 2);
+                    plan.trickleBytes = Math.max(1, Integer.parseInt(parts[1]));
+                    plan.trickleMs = Long.parseLong(piece[0]);
+                    rest = "/" + (piece.length > 1 ? piece[1] : "");
+                }
+                case "_silent" -> {
+                    sleep(SILENT_MS);
+                    return;
+                }
                 case "_redirect" -> {
                     int n = Integer.parseInt(parts[1]);
                     String query = exchange.getRequestURI().getRawQuery();
                     String target = (n > 1 ? "/_redirect/" + (n - 1) : "") + rest + (query != null ? "?" + query : "");
-                    write(exchange, redirectWithPage(target), plan);
+                    write(exchange, redirectWithPage(target), plan, world);
                     return;
                 }
                 case "_redirectto" -> {
                     String host = exchange.getRequestHeaders().getFirst("Host");
-                    write(exchange, redirectWithPage(parts[1] + "://" + host + rest), plan);
+                    write(exchange, redirectWithPage(parts[1] + "://" + host + rest), plan, world);
                     return;
                 }
                 case "_tricklehead" -> {
                     String query = exchange.getRequestURI().getRawQuery();
                     String target = "http://127.0.0.1:" + world.trickle().port() + "/" + parts[1] + rest
                             + (query != null ? "?" + query : "");
-                    write(exchange, redirectWithPage(target), plan);
+                    write(exchange, redirectWithPage(target), plan, world);
                     return;
                 }
                 case "_trickleport" -> {
-                    write(exchange, Response.text(200, Integer.toString(world.trickle().port()), "text/plain"), plan);
+                    write(exchange, Response.text(200, Integer.toString(world.trickle().port()), "text/plain"), plan, world);
                     return;
                 }
                 case "_slowhops" -> {
@@ -98,7 +114,7 @@ final class Faults {
                     String after = "/" + (hop.length > 1 ? hop[1] : "");
                     String target = (n > 1 ? "/_slowhops/" + (n - 1) + "/" + ms : "") + after;
                     plan.slowHeadMs = ms;
-                    write(exchange, redirectWithPage(target), plan);
+                    write(exchange, redirectWithPage(target), plan, world);
                     return;
                 }
                 case "_gzipbomb" -> {
@@ -115,10 +131,10 @@ final class Faults {
                 case "_gzip" -> { plan.encoding = "gzip"; rest = afterName; }
                 case "_deflate" -> { plan.encoding = "deflate"; rest = afterName; }
                 case "_headers" -> {
-                    write(exchange, Response.text(200, headerLines(exchange), "text/plain; charset=utf-8"), plan);
+                    write(exchange, Response.text(200, headerLines(exchange), "text/plain; charset=utf-8"), plan, world);
                     return;
                 }
-                default -> { write(exchange, Response.notFound(), plan); return; }
+                default -> { write(exchange, Response.notFound(), plan, world); return; }
             }
             path = rest;
         }
@@ -129,14 +145,14 @@ final class Faults {
         Response response = plan.status != 0 ? Response.error(plan.status)
                 : router.route(new Request(exchange.getRequestMethod(), path, path,
                         exchange.getRequestURI().getRawQuery(), exchange.getRequestHeaders()));
-        write(exchange, response, plan);
+        write(exchange, response, plan, world);
     }
 
-    private static void write(HttpExchange exchange, Response response, Plan plan) throws IOException {
-        sleep(plan.slowHeadMs);
+    private static void write(HttpExchange exchange, Response response, Plan plan, World world) throws IOException {
+        sleep(plan.slowHeadMs + world.latencyMs());
         String accepted = exchange.getRequestHeaders().getFirst("Accept-Encoding");
         boolean encode = plan.encoding != null && accepted != null && accepted.contains(plan.encoding);
-        boolean changed = plan.corrupt || encode || plan.truncate || plan.slowBodyMs > 0;
+        boolean changed = plan.corrupt || encode || plan.truncate || plan.slowBodyMs > 0 || plan.trickleBytes > 0;
         response.headers().forEach((k, v) -> exchange.getResponseHeaders().set(k, v));
         boolean head = exchange.getRequestMethod().equals("HEAD");
         if (response.file() != null && !changed) {
@@ -165,7 +181,13 @@ final class Faults {
             // Closing short of the announced length makes the server drop the connection.
             throw new IOException("truncated on request");
         }
-        if (plan.slowBodyMs > 0) {
+        if (plan.trickleBytes > 0) {
+            for (int at = 0; at < body.length; at += plan.trickleBytes) {
+                if (at > 0) sleep(plan.trickleMs);
+                out.write(body, at, Math.min(plan.trickleBytes, body.length - at));
+                out.flush();
+            }
+        } else if (plan.slowBodyMs > 0) {
             out.write(body, 0, half);
             out.flush();
             sleep(plan.slowBodyMs);
@@ -222,6 +244,9 @@ final class Faults {
         }
         return bytes.toByteArray();
     }
+
+    /** How long a silent answer holds its connection at most. */
+    private static final long SILENT_MS = 600_000;
 
     static void sleep(long ms) {
         if (ms <= 0) return;

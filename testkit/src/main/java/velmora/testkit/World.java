@@ -33,6 +33,7 @@ public final class World implements AutoCloseable {
 
     private final HttpServer server;
     private Trickle trickle;
+    private volatile long latencyMs;
     private final ExecutorService executor = Executors.newVirtualThreadPerTaskExecutor();
     // Longest prefix first, so "/a/b/" wins over "/a/".
     private final Map<String, Route> routes = new ConcurrentSkipListMap<>(
@@ -102,6 +103,19 @@ public final class World implements AutoCloseable {
             String name = file.getFileName().toString();
             return Response.file(file, name.endsWith(".json") ? "application/json" : "application/octet-stream");
         });
+    }
+
+    /**
+     * Holds every response head back by this long, as a far server's round trip would: the
+     * benchmarks of slow lines use it, since the kernel here has no delay emulation.
+     */
+    public World latency(long ms) {
+        latencyMs = Math.max(0, ms);
+        return this;
+    }
+
+    long latencyMs() {
+        return latencyMs;
     }
 
     /** The listener that sends heads byte by byte, started on first use. */

@@ -90,6 +90,31 @@ class FaultsTest {
     }
 
     @Test
+    void trickleSendsTheWholeBodyInPiecesAndLatencyHoldsEveryHead() throws Exception {
+        // 4300 bytes in pieces of 1000, 20 ms apart: five pieces, four waits.
+        long start = System.nanoTime();
+        HttpResponse<byte[]> response = get("/_trickle/1000/20/data/body.bin");
+        assertArrayEquals(BODY, response.body());
+        assertTrue(System.nanoTime() - start >= 80_000_000L, "the pieces came at once");
+        world.latency(150);
+        try {
+            start = System.nanoTime();
+            assertArrayEquals(BODY, get("/data/body.bin").body());
+            assertTrue(System.nanoTime() - start >= 150_000_000L, "the head was not held back");
+        } finally {
+            world.latency(0);
+        }
+    }
+
+    @Test
+    void silentNeverAnswers() {
+        HttpRequest request = HttpRequest.newBuilder(world.uri("/_silent/data/body.bin"))
+                .timeout(java.time.Duration.ofMillis(500)).build();
+        assertThrows(java.net.http.HttpTimeoutException.class,
+                () -> client.send(request, HttpResponse.BodyHandlers.ofByteArray()));
+    }
+
+    @Test
     void encodesOnlyWhatTheClientAccepts() throws Exception {
         HttpResponse<byte[]> gzip = get("/_gzip/data/body.bin", "Accept-Encoding", "gzip, deflate");
         assertEquals("gzip", gzip.headers().firstValue("Content-Encoding").orElseThrow());
