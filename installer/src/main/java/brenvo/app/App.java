@@ -173,9 +173,15 @@ public final class App extends ForwardingExecutorService implements AppFramework
         }, executor);
     }
 
-    /** The Install button, on the event thread: waits there for the configuration refresh, then installs. */
+    /** The Install button, on the event thread: marks the window as installing, then installs from a worker. */
     public void install() {
         InstallerGui.startInstalling();
+        // A slow or silent update service must not freeze the window: the wait runs on a worker.
+        executor.execute(this::installAfterRefresh);
+    }
+
+    /** On a worker: waits for the configuration refresh, then hands over to the handler. */
+    private void installAfterRefresh() {
         CompletableFuture<AgentConfig> refresh = updatedAgentConfigFuture;
         if (refresh != null) {
             LOGGER.info("Waiting for preset agent config update to complete before installing...");

@@ -2,6 +2,7 @@ package brenvo.meta;
 
 import com.github.mizosoft.methanol.HttpHeadersTimeoutException;
 import com.github.mizosoft.methanol.Methanol;
+import velmora.common.FutureFailures;
 
 import java.io.IOException;
 import java.net.URI;
@@ -47,7 +48,7 @@ final class HttpDeadlines implements Methanol.Interceptor {
                                                                   Methanol.Interceptor.Chain<T> chain) {
         return paced(request, chain).forwardAsync(request).handle((response, failure) -> {
             if (failure != null) {
-                throw new CompletionException(named(request.uri(), AbstractMeta.unwrap(failure)));
+                throw new CompletionException(named(request.uri(), FutureFailures.unwrap(failure)));
             }
             return response;
         });

@@ -3,6 +3,7 @@ package brenvo.meta;
 import brenvo.model.PrismMetaInfo.Component;
 import brenvo.model.PrismMetaInfo.Requirement;
 import brenvo.util.JsonUtil;
+import velmora.common.FutureFailures;
 
 import java.net.http.HttpClient;
 import java.util.ArrayList;
@@ -113,7 +114,7 @@ public final class PrismMeta extends AbstractMeta {
                     })
                     .whenComplete((done, failed) -> {
                         if (failed != null) {
-                            failure.compareAndSet(null, unwrap(failed));
+                            failure.compareAndSet(null, FutureFailures.unwrap(failed));
                         }
                     });
         }

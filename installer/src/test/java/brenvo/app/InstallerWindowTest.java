@@ -290,6 +290,33 @@ class InstallerWindowTest {
         }
     }
 
+    /**
+     * An update service that takes the connection and never answers: Install marks the window as
+     * installing at once and the window stays alive (Settings opens and closes) while the refresh
+     * is waited for elsewhere; closing the window ends the process with 0.
+     */
+    @Test
+    void installDuringASilentRefreshLeavesTheWindowAlive() throws Exception {
+        StandInHandler handler = new StandInHandler(app -> { });
+        try (AppHarness harness = new AppHarness(List.of(VANILLA), preset(world.base() + "/_silent/brenvo/"), false,
+                false, handler)) {
+            InstallerForm form = installerWindow();
+            gui.clickWithoutWaiting(form.installButton());
+            gui.waitFor("the window marked as installing", () -> !form.installButton().isEnabled()
+                    && !form.changeButton().isEnabled());
+            gui.click(form.settingsButton());
+            SettingsDialog dialog = waitForShowing(SettingsDialog.class);
+            gui.screenshot(dialog, "silent-refresh-settings");
+            gui.click(dialog.cancelButton());
+            gui.waitFor("the settings dialog closed", () -> !dialog.isShowing());
+            gui.screenshot(form, "silent-refresh-installing");
+            assertNull(handler.installedWith, "installed without the refreshed configuration");
+            gui.closeByFrame(form);
+            assertEquals(0, harness.awaitExit());
+            assertNull(handler.installedWith);
+        }
+    }
+
     @Test
     void aFailedRefreshShowsTheErrorBoxAtInstall() throws Exception {
         StandInHandler handler = new StandInHandler(app -> { });
