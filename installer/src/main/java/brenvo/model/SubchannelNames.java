@@ -1,5 +1,7 @@
 package brenvo.model;
 
+import velmora.common.JsonStrings;
+
 /**
  * Subchannel names as they travel from the update service into addresses and log
  * lines. A name is one segment of an address path, so it is checked before any
@@ -32,28 +34,8 @@ public final class SubchannelNames {
                 || Character.isSpaceChar(c) || "/\\%?#".indexOf(c) >= 0);
     }
 
-    /** The text in double quotes, with quotes, backslashes and control characters escaped. */
+    /** The text in double quotes, with quotes, backslashes and control characters escaped as in JSON. */
     public static String quote(String text) {
-        if (text == null) {
-            return "(none)";
-        }
-        StringBuilder out = new StringBuilder(text.length() + 2).append('"');
-        text.codePoints().forEach(c -> {
-            switch (c) {
-                case '"' -> out.append("\\\"");
-                case '\\' -> out.append("\\\\");
-                case '\n' -> out.append("\\n");
-                case '\r' -> out.append("\\r");
-                case '\t' -> out.append("\\t");
-                default -> {
-                    if (Character.isISOControl(c) || c == 0x2028 || c == 0x2029) {
-                        out.append(String.format("\\u%04x", c));
-                    } else {
-                        out.appendCodePoint(c);
-                    }
-                }
-            }
-        });
-        return out.append('"').toString();
+        return text == null ? "(none)" : JsonStrings.quote(text);
     }
 }

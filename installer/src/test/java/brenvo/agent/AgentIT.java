@@ -377,6 +377,17 @@ class AgentIT {
         return files;
     }
 
+    /** Starts the game, which is to hand over to the updater; answers the configuration handed over. */
+    private AgentConfig startHandingOver(GameInstall install, String reportDir) throws Exception {
+        Path jvmReports = Files.createDirectories(dir.resolve(reportDir));
+        GameProcess.Result game = start(install, env -> env.put("JDK_JAVA_OPTIONS",
+                "-Xlog:arguments=info:file=" + jvmReports.resolve("jvm-%p.log")));
+        assertEquals(0, game.status(), game.stderr());
+        String[] command = argumentsOf(jvmReports, install.agentArchive().resolveSibling("brenvo-updater.jar"))
+                .get(1).substring("java_command: ".length()).split(" ");
+        return AgentConfig.parseB64(command[4]);
+    }
+
     /**
      * Validly signed documents served where, or when, they do not belong: the installation on
      * "v2" refuses each, the update check fails with the reason in the log, and nothing of the
@@ -443,13 +454,7 @@ class AgentIT {
             if (next.equals("v2")) {
                 v2State = service.capture("latest_subchannel");
             }
-            Path jvmReports = Files.createDirectories(dir.resolve("jvm-reports-" + next));
-            GameProcess.Result game = start(install, env -> env.put("JDK_JAVA_OPTIONS",
-                    "-Xlog:arguments=info:file=" + jvmReports.resolve("jvm-%p.log")));
-            assertEquals(0, game.status(), game.stderr());
-            String[] command = argumentsOf(jvmReports, install.agentArchive().resolveSibling("brenvo-updater.jar"))
-                    .get(1).substring("java_command: ".length()).split(" ");
-            AgentConfig handedOver = AgentConfig.parseB64(command[4]);
+            AgentConfig handedOver = startHandingOver(install, "jvm-reports-" + next);
             assertEquals(next, handedOver.subchannelName());
             endJvms(ProcessHandle.allProcesses(), dir.toString());
             // What the updater window's Update button does: install the handed-over configuration.
@@ -484,16 +489,10 @@ class AgentIT {
         service.setDescriptor(velmora.publish.Publisher.descriptor(UpdateService.sha256(archive),
                 UpdateService.AGENT_PATH));
         GameInstall install = install("vanilla", installed());
-        Path jvmReports = Files.createDirectories(dir.resolve("jvm-reports"));
         service.setLatestSubchannel("next\n");
 
-        GameProcess.Result game = start(install, env -> env.put("JDK_JAVA_OPTIONS",
-                "-Xlog:arguments=info:file=" + jvmReports.resolve("jvm-%p.log")));
+        AgentConfig handedOver = startHandingOver(install, "jvm-reports");
 
-        assertEquals(0, game.status(), game.stderr());
-        String[] command = argumentsOf(jvmReports, install.agentArchive().resolveSibling("brenvo-updater.jar"))
-                .get(1).substring("java_command: ".length()).split(" ");
-        AgentConfig handedOver = AgentConfig.parseB64(command[4]);
         assertEquals("next", handedOver.subchannelName());
         assertTrue(handedOver.subchannelInfo().sequence().isEmpty());
         assertTrue(handedOver.agentSequence().isEmpty(), "no sequence was recorded from an old descriptor");
