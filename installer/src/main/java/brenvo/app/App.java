@@ -29,6 +29,8 @@ import java.util.concurrent.CompletionException;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicReference;
+import java.util.function.UnaryOperator;
 import java.util.stream.Stream;
 
 /**
@@ -56,8 +58,11 @@ public final class App extends ForwardingExecutorService implements AppFramework
     public final List<Launcher> launcherInstalls;
     /** Written by the selection dialog on the event thread, read by the worker that installs. */
     public volatile Launcher selectedLauncher;
-    /** Replaced whole by the configuration refresh and by the settings dialog; the value is immutable. */
-    public volatile AgentConfig presetAgentConfig;
+    /**
+     * Replaced whole by the configuration refresh (on a worker) and by the settings dialog (on the
+     * event thread), each in one atomic read-modify-write, so neither change overwrites the other.
+     */
+    private final AtomicReference<AgentConfig> presetAgentConfig;
     public final boolean updateMode;
     private volatile CompletableFuture<AgentConfig> updatedAgentConfigFuture;
 
@@ -65,7 +70,8 @@ public final class App extends ForwardingExecutorService implements AppFramework
                AppEnvironment environment) {
         this.environment = environment;
         this.launcherInstalls = List.copyOf(launchers.orElseGet(environment.discovery()));
-        this.presetAgentConfig = agentConfig.orElseGet(() -> environment.services().applyTo(DEFAULT_AGENT_CONFIG));
+        this.presetAgentConfig = new AtomicReference<>(
+                agentConfig.orElseGet(() -> environment.services().applyTo(DEFAULT_AGENT_CONFIG)));
         // A new virtual thread per task, named so that every log line says which worker wrote it.
         this.executor = Executors.newThreadPerTaskExecutor(Thread.ofVirtual().name("installer-worker-", 0).factory());
         // One client for every service, built while start-up goes on.
@@ -73,13 +79,13 @@ public final class App extends ForwardingExecutorService implements AppFramework
                 () -> MetaHttpClient.create(environment.services().productUrl(), executor), executor);
         this.fabricMeta = new FabricMeta(httpClient, environment.services().fabricMetaServers(), executor);
         this.agentMeta = new AgentMeta();
-        this.updateMeta = new UpdateMeta(httpClient, presetAgentConfig.subchannelInfo().updateUriPrefix(), executor,
-                UpdateMeta.Options.fromSystemProperties());
+        this.updateMeta = new UpdateMeta(httpClient, presetAgentConfig().subchannelInfo().updateUriPrefix(), executor,
+                environment.updateOptions());
         this.updateMode = updateMode;
-        if (presetAgentConfig.subchannelInfo().publicKey().isEmpty()) {
+        if (presetAgentConfig().subchannelInfo().publicKey().isEmpty()) {
             LOGGER.warn("This installer trusts no update key: whatever the update service at {} offers is installed "
                     + "unchecked. A release is built with UPDATE_PUBLIC_KEY.",
-                    presetAgentConfig.subchannelInfo().updateUriPrefix());
+                    presetAgentConfig().subchannelInfo().updateUriPrefix());
         }
         APP = this;
     }
@@ -154,21 +160,35 @@ public final class App extends ForwardingExecutorService implements AppFramework
         return true;
     }
 
+    /** The configuration to install, as it is now. */
+    public AgentConfig presetAgentConfig() {
+        return presetAgentConfig.get();
+    }
+
     /**
-     * Moves the preset configuration to the latest subchannel. The names and working
-     * directory are read when the answer arrives, so a name set in the settings dialog
-     * meanwhile survives.
+     * Replaces the configuration to install by {@code change} of its current value, atomically:
+     * a change made meanwhile by another thread is never lost. {@code change} may run more than
+     * once and must do nothing but compute the new value.
+     */
+    public AgentConfig updatePresetAgentConfig(UnaryOperator<AgentConfig> change) {
+        return presetAgentConfig.updateAndGet(change);
+    }
+
+    /**
+     * Moves the preset configuration to the latest subchannel. Only the subchannel is
+     * replaced, in one atomic update, so a name set in the settings dialog meanwhile survives.
      */
     CompletableFuture<AgentConfig> refreshPresetAgentConfig() {
         return updateMeta.getLatestSubchannel().thenComposeAsync(latest -> {
-            Optional<Verifier> verifier = Verifier.create(presetAgentConfig.subchannelInfo().publicKey());
+            Optional<Verifier> verifier = Verifier.create(presetAgentConfig().subchannelInfo().publicKey());
             LOGGER.info("Latest subchannel is {}, getting info for it...", SubchannelNames.quote(latest));
             return updateMeta.getSubchannelInfo(latest, verifier).thenApplyAsync(info -> {
-                AgentConfig current = presetAgentConfig;
-                UpdateOrder.checkMove(current, latest, info);
-                presetAgentConfig = current.withSubchannel(latest, info);
+                AgentConfig updated = updatePresetAgentConfig(current -> {
+                    UpdateOrder.checkMove(current, latest, info);
+                    return current.withSubchannel(latest, info);
+                });
                 LOGGER.info("Updated preset agent config.");
-                return presetAgentConfig;
+                return updated;
             }, executor);
         }, executor);
     }
@@ -209,7 +229,7 @@ public final class App extends ForwardingExecutorService implements AppFramework
         Launcher launcher = selectedLauncher;
         try {
             return environment.handlers().apply(launcher.launcherType())
-                    .install(presetAgentConfig, launcher.path(), this);
+                    .install(presetAgentConfig(), launcher.path(), this);
         } catch (RuntimeException e) {
             return CompletableFuture.failedFuture(e);
         }

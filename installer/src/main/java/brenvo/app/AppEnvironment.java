@@ -4,6 +4,7 @@ import brenvo.installer.Launcher;
 import brenvo.installer.LauncherHandler;
 import brenvo.installer.LauncherType;
 import brenvo.meta.ServiceSettings;
+import brenvo.meta.UpdateMeta;
 import net.fabricmc.installer.launcher.MojangLauncherHelperWrapper;
 
 import java.util.List;
@@ -12,27 +13,41 @@ import java.util.function.Function;
 import java.util.function.Supplier;
 
 /**
- * What the application takes from the machine and the process: service addresses,
- * launcher discovery, the handler of each launcher kind, the launcher-open test and
- * the process exit. {@link #real()} is the running product; tests replace parts.
+ * What the application takes from the machine and the process: service addresses, the
+ * update service's switches (the system properties the engine consults), launcher
+ * discovery, the handler of each launcher kind, the launcher-open test and the process
+ * exit. The application reads settings through this and nothing else; {@link #real()}
+ * is the running product, and tests replace parts.
  */
-public record AppEnvironment(ServiceSettings services, Supplier<List<Launcher>> discovery,
-                             Function<LauncherType, LauncherHandler> handlers, BooleanSupplier launcherOpen,
-                             ProcessExit exit) {
+public record AppEnvironment(ServiceSettings services, UpdateMeta.Options updateOptions,
+                             Supplier<List<Launcher>> discovery, Function<LauncherType, LauncherHandler> handlers,
+                             BooleanSupplier launcherOpen, ProcessExit exit) {
+    /** An environment with the update service's switches off: the service is asked, the agent downloaded. */
+    public AppEnvironment(ServiceSettings services, Supplier<List<Launcher>> discovery,
+                          Function<LauncherType, LauncherHandler> handlers, BooleanSupplier launcherOpen,
+                          ProcessExit exit) {
+        this(services, UpdateMeta.Options.defaults(), discovery, handlers, launcherOpen, exit);
+    }
+
     public static AppEnvironment real() {
-        return new AppEnvironment(ServiceSettings.fromSystemProperties(), LauncherHandler::getLaunchers,
-                type -> type.handler, MojangLauncherHelperWrapper::isMojangLauncherOpen, System::exit);
+        return new AppEnvironment(ServiceSettings.fromSystemProperties(), UpdateMeta.Options.fromSystemProperties(),
+                LauncherHandler::getLaunchers, type -> type.handler, MojangLauncherHelperWrapper::isMojangLauncherOpen,
+                System::exit);
+    }
+
+    public AppEnvironment withUpdateOptions(UpdateMeta.Options updateOptions) {
+        return new AppEnvironment(services, updateOptions, discovery, handlers, launcherOpen, exit);
     }
 
     public AppEnvironment withHandlers(Function<LauncherType, LauncherHandler> handlers) {
-        return new AppEnvironment(services, discovery, handlers, launcherOpen, exit);
+        return new AppEnvironment(services, updateOptions, discovery, handlers, launcherOpen, exit);
     }
 
     public AppEnvironment withLauncherOpen(BooleanSupplier launcherOpen) {
-        return new AppEnvironment(services, discovery, handlers, launcherOpen, exit);
+        return new AppEnvironment(services, updateOptions, discovery, handlers, launcherOpen, exit);
     }
 
     public AppEnvironment withExit(ProcessExit exit) {
-        return new AppEnvironment(services, discovery, handlers, launcherOpen, exit);
+        return new AppEnvironment(services, updateOptions, discovery, handlers, launcherOpen, exit);
     }
 }

@@ -69,7 +69,7 @@ final class InstallerForm extends JFrame {
             targetLine.setText(Lang.get("window.installer.message.nolauncher"));
             installButton.setEnabled(false);
         } else {
-            AgentConfig preset = app.presetAgentConfig;
+            AgentConfig preset = app.presetAgentConfig();
             targetLine.setText(Lang.get("window.installer.message.selectedlauncher",
                     preset.installDisplayName().orElse(preset.installName()), launcher.toShortString()));
             installButton.setEnabled(true);

@@ -34,7 +34,7 @@ final class SettingsDialog extends JDialog {
 
     SettingsDialog(App app, Window owner) {
         super(owner, ModalityType.APPLICATION_MODAL);
-        AgentConfig preset = app.presetAgentConfig;
+        AgentConfig preset = app.presetAgentConfig();
         nameField.setText(preset.installDisplayName().orElse(preset.installName()));
         preview.setText(previewText(preset.installName()));
         nameField.getDocument().addDocumentListener(
@@ -50,8 +50,7 @@ final class SettingsDialog extends JDialog {
         setContentPane(root);
 
         okButton.addActionListener(event -> {
-            String name = nameField.getText();
-            app.presetAgentConfig = app.presetAgentConfig.withInstallName(makeInstallIdFromDisplayName(name), name);
+            applyProfileName(app, nameField.getText());
             setVisible(false);
             dispose();
         });
@@ -85,6 +84,14 @@ final class SettingsDialog extends JDialog {
         row.add(cancelButton, cell(0, 2, GridConstraints.ANCHOR_CENTER, GridConstraints.FILL_HORIZONTAL, FLEXIBLE,
                 FIXED));
         return row;
+    }
+
+    /**
+     * What OK does: the configuration takes the name and its profile ID, in one atomic update,
+     * so a configuration refresh that lands meanwhile keeps its subchannel and this the name.
+     */
+    static void applyProfileName(App app, String name) {
+        app.updatePresetAgentConfig(config -> config.withInstallName(makeInstallIdFromDisplayName(name), name));
     }
 
     private static String previewText(String installName) {

@@ -168,8 +168,8 @@ final class Unattended {
         Launcher launcher = resolveLauncher(options.launcher().orElseThrow(), environment);
         App app = new App(Optional.of(List.of(launcher)), options.agentConfig(), false, environment);
         try {
-            options.profileName().ifPresent(name -> app.presetAgentConfig =
-                    app.presetAgentConfig.withInstallName(AgentConfig.installIdFromDisplayName(name), name));
+            options.profileName().ifPresent(name -> app.updatePresetAgentConfig(config ->
+                    config.withInstallName(AgentConfig.installIdFromDisplayName(name), name)));
             LOGGER.info("Selected launcher {}, installing without a window", launcher);
             out.println(Lang.get("window.installer.message.installingto", launcher));
             out.flush();
@@ -266,7 +266,7 @@ final class Unattended {
                 for (InstalledPack pack : Installations.find(launcher)) {
                     String service = pack.config().subchannelInfo().updateUriPrefix();
                     CompletableFuture<String> latest = latestByService.computeIfAbsent(service,
-                            s -> new UpdateMeta(client, s, executor, UpdateMeta.Options.fromSystemProperties())
+                            s -> new UpdateMeta(client, s, executor, environment.updateOptions())
                                     .getLatestSubchannel());
                     installations.add(statusOf(launcher, pack, latest));
                 }

@@ -52,6 +52,11 @@ public final class UpdateMeta extends AbstractMeta {
             return new Options(SystemProperties.LATEST_SUBCHANNEL_OVERRIDE, SystemProperties.DONT_DOWNLOAD_AGENT,
                     SelfJarUtil::getThisJarPath, DownloadUtil::writeBytes);
         }
+
+        /** Neither switch set: the service names the latest subchannel and the agent is downloaded. */
+        public static Options defaults() {
+            return new Options(Optional.empty(), false, SelfJarUtil::getThisJarPath, DownloadUtil::writeBytes);
+        }
     }
 
     /** An agent archive that is the newest build, and the sequence of the descriptor that named it. */

@@ -223,7 +223,7 @@ class InstallerWindowTest {
                     .equals(Lang.get("dialog.settings.installnamepreview", "my-pack-2")));
             gui.screenshot(dialog, "settings-dialog");
             gui.click(dialog.cancelButton());
-            assertEquals("velmora", harness.app.presetAgentConfig.installName());
+            assertEquals("velmora", harness.app.presetAgentConfig().installName());
 
             gui.click(form.settingsButton());
             SettingsDialog second = waitForShowing(SettingsDialog.class);
@@ -232,8 +232,8 @@ class InstallerWindowTest {
             gui.type("My Pack 2");
             gui.press(java.awt.event.KeyEvent.VK_ENTER);
             gui.waitFor("the dialog closed", () -> !second.isShowing());
-            assertEquals("my-pack-2", harness.app.presetAgentConfig.installName());
-            assertEquals("My Pack 2", harness.app.presetAgentConfig.installDisplayName().orElseThrow());
+            assertEquals("my-pack-2", harness.app.presetAgentConfig().installName());
+            assertEquals("My Pack 2", harness.app.presetAgentConfig().installDisplayName().orElseThrow());
             assertEquals("Velmora will be installed to: Minecraft Launcher", onEdt(() -> form.targetLine().getText()),
                     "the target line is not refreshed by the settings dialog");
 
@@ -242,8 +242,8 @@ class InstallerWindowTest {
             gui.click(third.nameField());
             gui.clearField();
             gui.click(third.okButton());
-            assertEquals("-", harness.app.presetAgentConfig.installName());
-            assertEquals("", harness.app.presetAgentConfig.installDisplayName().orElseThrow());
+            assertEquals("-", harness.app.presetAgentConfig().installName());
+            assertEquals("", harness.app.presetAgentConfig().installDisplayName().orElseThrow());
         }
     }
 
