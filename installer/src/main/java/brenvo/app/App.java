@@ -1,5 +1,7 @@
 package brenvo.app;
 
+import org.slf4j.event.Level;
+import brenvo.util.HandledFailures;
 import brenvo.installer.AppFramework;
 import brenvo.installer.ForwardingExecutorService;
 import brenvo.installer.Launcher;
@@ -244,7 +246,7 @@ public final class App extends ForwardingExecutorService implements AppFramework
                                   Runnable doneAction) {
         result.whenCompleteAsync((ignored, failure) -> {
             if (failure != null && Failures.isCancellation(failure)) {
-                LOGGER.info("Install cancelled by user", failure);
+                HandledFailures.log(LOGGER, Level.INFO, "Install cancelled by user", failure);
                 exit(2);
             } else if (failure != null) {
                 LOGGER.error("Error in install", failure);

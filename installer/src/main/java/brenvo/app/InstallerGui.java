@@ -1,5 +1,7 @@
 package brenvo.app;
 
+import org.slf4j.event.Level;
+import brenvo.util.HandledFailures;
 import brenvo.util.IconUtil;
 import brenvo.util.Lang;
 import org.slf4j.Logger;
@@ -71,7 +73,7 @@ public final class InstallerGui {
         try {
             UIManager.setLookAndFeel(UIManager.getSystemLookAndFeelClassName());
         } catch (ReflectiveOperationException | javax.swing.UnsupportedLookAndFeelException e) {
-            LOGGER.warn("Could not switch to the platform's look", e);
+            HandledFailures.log(LOGGER, Level.WARN, "Could not switch to the platform's look", e);
         }
     }
 

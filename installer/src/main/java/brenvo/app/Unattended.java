@@ -1,5 +1,7 @@
 package brenvo.app;
 
+import org.slf4j.event.Level;
+import brenvo.util.HandledFailures;
 import brenvo.installer.InstalledPack;
 import brenvo.installer.Installations;
 import brenvo.installer.Launcher;
@@ -194,7 +196,7 @@ final class Unattended {
                 result.get(INSTALL_LIMIT_MINUTES, TimeUnit.MINUTES);
             } catch (ExecutionException | CancellationException | TimeoutException e) {
                 if (Failures.isCancellation(e)) {
-                    LOGGER.info("Install cancelled: the launcher is open", e);
+                    HandledFailures.log(LOGGER, Level.INFO, "Install cancelled: the launcher is open", e);
                     err.println(launcherOpenMessage());
                     return 2;
                 }

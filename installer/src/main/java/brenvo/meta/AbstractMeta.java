@@ -1,5 +1,7 @@
 package brenvo.meta;
 
+import org.slf4j.event.Level;
+import brenvo.util.HandledFailures;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
@@ -98,7 +100,7 @@ public abstract class AbstractMeta {
                 earlier.stream().filter(e -> e != cause).forEach(cause::addSuppressed);
                 return CompletableFuture.<T>failedFuture(cause);
             }
-            LOGGER.error("HTTP request failed", cause);
+            HandledFailures.log(LOGGER, Level.ERROR, "HTTP request failed", cause);
             List<Throwable> failures = new ArrayList<>(earlier);
             failures.add(cause);
             return attempt(attempts, index + 1, body, failures);

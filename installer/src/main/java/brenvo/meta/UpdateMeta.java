@@ -1,5 +1,7 @@
 package brenvo.meta;
 
+import org.slf4j.event.Level;
+import brenvo.util.HandledFailures;
 import brenvo.model.BrenvoDownloadInfo;
 import brenvo.model.SubchannelInfo;
 import brenvo.model.SubchannelNames;
@@ -178,7 +180,7 @@ public final class UpdateMeta extends AbstractMeta {
                 return Optional.of(self);
             }
         } catch (SelfJarUtil.CannotAccessJarException | IOException e) {
-            LOGGER.info("Couldn't use self jar, going to download brenvo", e);
+            HandledFailures.log(LOGGER, Level.INFO, "Couldn't use self jar, going to download brenvo", e);
         }
         return Optional.empty();
     }

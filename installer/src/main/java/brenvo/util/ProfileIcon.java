@@ -1,5 +1,6 @@
 package brenvo.util;
 
+import org.slf4j.event.Level;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
@@ -30,7 +31,7 @@ public final class ProfileIcon {
             }
             return "data:image/png;base64," + Base64.getEncoder().encodeToString(in.readAllBytes());
         } catch (IOException e) {
-            LOGGER.error("Failed to load profile icon", e);
+            HandledFailures.log(LOGGER, Level.ERROR, "Failed to load profile icon", e);
             return PROFILE_ICON_FALLBACK;
         }
     }

@@ -1,5 +1,6 @@
 package brenvo.util;
 
+import org.slf4j.event.Level;
 import java.security.GeneralSecurityException;
 import java.util.Optional;
 
@@ -34,7 +35,8 @@ public final class Verifier {
         try {
             return Optional.of(new Verifier(SignatureCheck.forKey(publicKeyStr.get())));
         } catch (IllegalArgumentException e) {
-            LOGGER.error("Creating verifier failed", e);
+            // The caller fails with this and reports it whole.
+            HandledFailures.log(LOGGER, Level.ERROR, "Creating verifier failed", e);
             throw e;
         }
     }
@@ -49,7 +51,7 @@ public final class Verifier {
         try {
             return check.verify(toVerify, signatureBytes);
         } catch (GeneralSecurityException | RuntimeException e) {
-            LOGGER.error("Verification failed", e);
+            HandledFailures.log(LOGGER, Level.ERROR, "Verification failed", e);
             return false;
         }
     }

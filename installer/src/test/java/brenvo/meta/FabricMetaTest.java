@@ -16,6 +16,7 @@ import java.util.Arrays;
 import java.util.List;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertInstanceOf;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
@@ -85,8 +86,10 @@ class FabricMetaTest extends LocalWorldTest {
         }
         assertTrue(log.contains("INFO brenvo.meta.AbstractMeta - Sending HTTP request to " + first + " \n"), log);
         assertTrue(log.contains("Got response from " + first + " (status 404) \n"), log);
-        assertTrue(log.contains("ERROR brenvo.meta.AbstractMeta - HTTP request failed\njava.io.IOException: HTTP status 404 for URL "
-                + first), log);
+        assertTrue(log.contains("ERROR brenvo.meta.AbstractMeta - HTTP request failed: java.io.IOException: HTTP status 404 for URL "
+                + first + "\n"), log);
+        // A mirror that fails is expected and handled: no stack trace at the default level.
+        assertFalse(log.contains("\tat "), log);
         assertTrue(log.contains("Got response from " + second + " (status 200) \n"), log);
     }
 
@@ -136,7 +139,7 @@ class FabricMetaTest extends LocalWorldTest {
             assertEquals("fabric-loader-0.17.2-1.21.8", profile.at("id").asString());
             log = stderr.text();
         }
-        assertTrue(log.contains("ERROR brenvo.meta.AbstractMeta - HTTP request failed\njava.lang.IllegalArgumentException"),
+        assertTrue(log.contains("ERROR brenvo.meta.AbstractMeta - HTTP request failed: java.lang.IllegalArgumentException"),
                 log);
         assertEquals(1, service.requests(1).size());
 

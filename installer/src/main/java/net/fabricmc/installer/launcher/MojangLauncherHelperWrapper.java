@@ -1,5 +1,7 @@
 package net.fabricmc.installer.launcher;
 
+import org.slf4j.event.Level;
+import brenvo.util.HandledFailures;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
@@ -24,7 +26,7 @@ public final class MojangLauncherHelperWrapper {
             return test.getAsBoolean();
         } catch (LinkageError e) {
             // The native method is bound at its first call: a library without the export fails only here.
-            LOGGER.error("Failed to load natives", e);
+            HandledFailures.log(LOGGER, Level.ERROR, "Failed to load natives", e);
             return false;
         }
     }

@@ -1,5 +1,7 @@
 package net.fabricmc.installer.launcher;
 
+import org.slf4j.event.Level;
+import brenvo.util.HandledFailures;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
@@ -42,7 +44,7 @@ final class NativeLibraryLoader {
             loaded = true;
             return true;
         } catch (Exception | LinkageError e) {
-            LOGGER.error("Failed to load natives", e);
+            HandledFailures.log(LOGGER, Level.ERROR, "Failed to load natives", e);
             return false;
         }
     }

@@ -62,8 +62,10 @@ class NativesHelperTest {
             System.setErr(original);
         }
         String text = log.toString(StandardCharsets.UTF_8);
-        assertTrue(text.contains("ERROR net.fabricmc.installer.launcher.NativesHelper - Failed to load natives\n"
+        assertTrue(text.contains("ERROR net.fabricmc.installer.launcher.NativesHelper - Failed to load natives: "
                 + "java.lang.UnsatisfiedLinkError"), text);
+        // The failure is expected and handled: one line, its stack trace only at debug level.
+        assertFalse(text.contains("\tat "), text);
     }
 
     @Test
