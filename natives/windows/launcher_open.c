@@ -2,22 +2,7 @@
  * Launcher-open test for Windows: the official launcher holds a named mutex
  * "MojangLauncher" while it runs.
  */
-#include <windows.h>
-
-#include <jni.h>
-
-/*
- * jni.h leaves JNICALL empty; 32-bit Windows runtimes call native methods with
- * the standard-call convention (a no-op on x64 and ARM64).
- */
-#undef JNICALL
-#define JNICALL __stdcall
-
-#ifdef EXPORT_BY_DEF
-/* The 32-bit build names its export in a .def file, with the decoration those runtimes look up. */
-#undef JNIEXPORT
-#define JNIEXPORT
-#endif
+#include "jni_exports.h"
 
 /*
  * Only "no such object" means closed. Any other failure (access denied among

@@ -3,17 +3,7 @@
  * at the first '=', so an agent under a folder whose name holds '=' is named by
  * the short form, which has none (its characters are limited to 8.3 names).
  */
-#include <windows.h>
-
-#include <jni.h>
-
-#undef JNICALL
-#define JNICALL __stdcall
-
-#ifdef EXPORT_BY_DEF
-#undef JNIEXPORT
-#define JNIEXPORT
-#endif
+#include "jni_exports.h"
 
 /*
  * Answers the short form of `path`, or null when the system has none (the path
