@@ -22,6 +22,7 @@ public final class Installations {
 
     /** Removes what an installation under {@code installName} added, and nothing else. */
     public static PackRemoval remove(Launcher launcher, String installName) throws IOException {
+        InstallPaths.checkInstallName(installName);
         return switch (launcher.launcherType()) {
             case XBOX, VANILLA -> VanillaInstallations.remove(launcher.path(), profilesFile(launcher), installName);
             case PRISM -> PrismInstallations.remove(launcher.path(), installName);

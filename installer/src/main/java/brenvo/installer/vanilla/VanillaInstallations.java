@@ -129,7 +129,8 @@ public final class VanillaInstallations {
     /** True when {@code bytes} hold the same JSON as {@code document}, an empty profiles object counting as none. */
     private static boolean sameDocument(byte[] bytes, Json document) {
         try {
-            Json other = LosslessJson.parse(decode(bytes), "the backup");
+            // A backup that starts with a byte-order mark is the same document without it.
+            Json other = LosslessJson.parse(decode(bytes).replaceFirst("^\uFEFF", ""), "the backup");
             if (other.equals(document)) {
                 return true;
             }
