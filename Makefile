@@ -24,8 +24,9 @@ DISTRIBUTABLES := $(DIST)/checker.jar $(DIST)/installer.jar \
 
 all: dist
 
+# `make run` and `make world` alone set up only what they use (no Wine, no test libraries).
 setup:
-	@scripts/setup.sh
+	@scripts/setup.sh $(if $(MAKECMDGOALS),$(if $(filter-out run world,$(MAKECMDGOALS)),,--for-run))
 
 dist: $(DISTRIBUTABLES)
 	@ls -l $(DIST)
@@ -59,6 +60,14 @@ build/settings/installer: FORCE | setup
 	@scripts/write-if-changed.sh $@ "UNSUP_JAR=$(UNSUP_JAR)" \
 	  "UPDATE_URI_PREFIX=$(UPDATE_URI_PREFIX)" "UPDATE_PUBLIC_KEY=$(UPDATE_PUBLIC_KEY)"
 
+# UNSUP_JAR is a prerequisite of the installer's parts: a path that is not there is said
+# in one line here rather than as make's "No rule to make target".
+ifneq ($(UNSUP_JAR),)
+ifeq ($(wildcard $(UNSUP_JAR)),)
+$(error UNSUP_JAR=$(UNSUP_JAR) does not exist: set it to the path of the unsup 1.1.6 release archive, or leave it unset to carry the test double)
+endif
+endif
+
 # --- The checker archive ----------------------------------------------------
 build/checker/checker.jar: scripts/build-checker.sh $(call sources,checker/src checker/tools) | setup
 	scripts/build-checker.sh $@
@@ -70,7 +79,7 @@ build/installer-parts/carried.txt: scripts/build-installer-parts.sh build/settin
 
 installer/target/installer.jar: pom.xml common/pom.xml installer/pom.xml $(call sources,common/src installer/src) \
     build/installer-parts/carried.txt build/settings/installer | setup
-	$(ENV); mvn -q -B -DskipTests install \
+	$(ENV); mvn -q -B -Dmaven.test.skip=true -pl installer -am install \
 	  $(if $(UPDATE_URI_PREFIX),-Dvelmora.updateUriPrefix='$(UPDATE_URI_PREFIX)') \
 	  $(if $(UPDATE_PUBLIC_KEY),-Dvelmora.publicKey='$(UPDATE_PUBLIC_KEY)')
 
@@ -105,8 +114,9 @@ $(DISTRIBUTABLES):
 	scripts/copy-if-changed.sh $< $@
 
 # --- Running and testing ----------------------------------------------------
-run: dist
-	scripts/run.sh
+# Only what the run uses: no test suites, no .exe (run.sh builds its own native stand-in).
+run: $(DIST)/checker.jar $(DIST)/installer.jar
+	FRESH=$(FRESH) scripts/run.sh
 
 test: dist
 	scripts/test.sh
@@ -128,10 +138,12 @@ fuzz: | setup
 	scripts/fuzz.sh
 
 # The local world on its own, on loopback until interrupted: `make world WORLD_ARGS="--port 8080"`.
-# The update service offers build/dist/installer.jar as the agent archive when it exists.
+# The update service offers build/dist/installer.jar as the agent archive when it exists;
+# WORLD_UPDATE_DIR=DIR serves a directory written by velmora-publish instead.
 world: | setup
-	$(ENV); mvn -q -B -DskipTests -pl testkit -am package
+	$(ENV); mvn -q -B -Dmaven.test.skip=true -pl testkit -am package
 	$(ENV); java $(if $(wildcard $(DIST)/installer.jar),-Dvelmora.testkit.agentJar=$(DIST)/installer.jar) \
+	  $(if $(WORLD_UPDATE_DIR),-Dvelmora.testkit.updateDir=$(abspath $(WORLD_UPDATE_DIR))) \
 	  -cp testkit/target/classes:publish/target/classes:common/target/classes velmora.testkit.Main $(WORLD_ARGS)
 
 clean:

@@ -36,7 +36,11 @@ manifest_value() { # <manifest text> <attribute>
 
 if [ -n "${UNSUP_JAR:-}" ]; then
   [ -f "$UNSUP_JAR" ] || { echo "UNSUP_JAR=$UNSUP_JAR is not a file" >&2; exit 1; }
-  manifest=$(unzip -p "$UNSUP_JAR" META-INF/MANIFEST.MF) || { echo "UNSUP_JAR has no manifest" >&2; exit 1; }
+  # One line for each mistake, never unzip's own output.
+  unzip -tqq "$UNSUP_JAR" >/dev/null 2>&1 ||
+    { echo "UNSUP_JAR=$UNSUP_JAR is not a zip archive, so not the unsup 1.1.6 release archive" >&2; exit 1; }
+  manifest=$(unzip -p "$UNSUP_JAR" META-INF/MANIFEST.MF 2>/dev/null) && [ -n "$manifest" ] ||
+    { echo "UNSUP_JAR=$UNSUP_JAR has no manifest, so it is not the unsup 1.1.6 release archive" >&2; exit 1; }
   title=$(manifest_value "$manifest" Implementation-Title)
   version=$(manifest_value "$manifest" Implementation-Version)
   main=$(manifest_value "$manifest" Main-Class)

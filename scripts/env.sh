@@ -3,6 +3,13 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JAVA_HOME=$("$here/scripts/find-jdk.sh") || return 1
 export JAVA_HOME
 export PATH="$JAVA_HOME/bin:$PATH"
+# Maven's own libraries call sun.misc.Unsafe, which JDK 24 and later warn about on
+# every run; allowing it keeps the build output free of warnings that are not ours.
+# (Older JDKs do not know the option, so it is given only where it is wanted.)
+if [ "$(sed -n 's/^JAVA_VERSION="\([0-9]*\).*/\1/p' "$JAVA_HOME/release")" -ge 24 ] &&
+   [[ " ${MAVEN_OPTS:-} " != *" --sun-misc-unsafe-memory-access="* ]]; then
+  export MAVEN_OPTS="${MAVEN_OPTS:+$MAVEN_OPTS }--sun-misc-unsafe-memory-access=allow"
+fi
 export WINEPREFIX="$here/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Debian's Java 17: the runtime that must fail the checker.
 export VELMORA_OLD_JAVA="${VELMORA_OLD_JAVA:-/usr/lib/jvm/java-17-openjdk-amd64/bin/java}"

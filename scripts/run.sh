@@ -9,7 +9,8 @@
 # its path printed, then the installer is closed.
 #
 # Everything lives under build/run/: home/ (the sandbox home the installer
-# installs into), update/ (the update service's files), kit/ (the world's log).
+# installs into, kept between runs unless FRESH=1), update/ (the update
+# service's files), kit/ (the world's log).
 # Ctrl-C ends the run and the world.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,14 +49,24 @@ fi
 source "$top/scripts/env.sh"
 dist="$top/build/dist"
 run="$top/build/run"
-for f in checker.jar installer.jar velmora-publish; do
-  [ -e "$dist/$f" ] || { echo "run: $dist/$f is not built; run 'make dist' first" >&2; exit 1; }
+for f in checker.jar installer.jar; do
+  [ -e "$dist/$f" ] || { echo "run: $dist/$f is not built; run 'make run' instead" >&2; exit 1; }
 done
 
 # The local world, with a fresh update service: velmora-publish writes it into
 # build/run/update, signing with build/run/update-key.pem.
 "$top/scripts/jlink-runtime.sh" "$run/jre"
-rm -rf "$run/update" "$run/home" "$run/tmp"
+rm -rf "$run/update" "$run/tmp"
+# The sandbox home is kept between runs, with what earlier runs installed there,
+# unless FRESH=1 asks for an empty one.
+if [ "${FRESH:-}" = 1 ]; then
+  rm -rf "$run/home"
+  echo "run: FRESH=1: the sandbox home $run/home starts empty"
+elif [ -d "$run/home" ]; then
+  echo "run: keeping the sandbox home $run/home and what earlier runs installed there ('make run FRESH=1' empties it)"
+else
+  echo "run: the sandbox home $run/home starts empty; later runs keep it ('make run FRESH=1' empties it)"
+fi
 mkdir -p "$run/tmp"
 "$top/scripts/testkit.sh" start "$run/kit" -Dvelmora.testkit.runtime.linux="$run/jre" \
   -Dvelmora.testkit.agentJar="$dist/installer.jar" -Dvelmora.testkit.updateDir="$run/update" \
@@ -64,11 +75,13 @@ trap '"$top/scripts/testkit.sh" stop "$run/kit"' EXIT
 base="http://127.0.0.1:$(cat "$run/kit/port")"
 echo "run: the local world is at $base (update service $base/brenvo/, files in $run/update)"
 
-# The sandbox home: an official launcher root and a Prism root, both empty.
+# The sandbox home: an official launcher root and a Prism root.
 home="$run/home"
 mkdir -p "$home/.minecraft" "$home/.local/share/PrismLauncher/instances"
-echo '{"profiles":{},"settings":{},"version":3}' > "$home/.minecraft/launcher_profiles.json"
-printf 'InstanceDir=instances\n' > "$home/.local/share/PrismLauncher/prismlauncher.cfg"
+[ -f "$home/.minecraft/launcher_profiles.json" ] ||
+  echo '{"profiles":{},"settings":{},"version":3}' > "$home/.minecraft/launcher_profiles.json"
+[ -f "$home/.local/share/PrismLauncher/prismlauncher.cfg" ] ||
+  printf 'InstanceDir=instances\n' > "$home/.local/share/PrismLauncher/prismlauncher.cfg"
 
 # A stand-in whose runtime metadata service is the local world.
 cmake -S "$top/bootstrap" -B "$run/bootstrap" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -2,23 +2,36 @@
 # Idempotent machine set-up: every make target calls this first, so a fresh
 # Debian machine needs nothing else. Installs build packages, finds a JDK 21+
 # and creates the Wine prefix under build/.
+#
+#   scripts/setup.sh            everything, tests included
+#   scripts/setup.sh --for-run  only what `make run` and `make world` use: no Wine,
+#                               no test libraries (a later `make test` adds them)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+for_run=false
+[ "${1:-}" = --for-run ] && for_run=true
 
 packages=(
   cmake ninja-build g++ make pkg-config
-  googletest libgtest-dev
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
-  wine64 wine xvfb xauth
+  xvfb xauth x11-utils
   libcurl4-openssl-dev libssl-dev
   libcurl4  # opened at run time by the native stand-in
-  imagemagick icoutils
-  clang lld llvm libclang-rt-14-dev
-  clang-format clang-tidy
-  maven curl python3 python3-venv zip unzip
-  time
+  imagemagick
+  clang lld llvm
+  maven curl zip unzip
   procps
 )
+test_packages=(
+  googletest libgtest-dev
+  wine64 wine
+  icoutils
+  libclang-rt-14-dev
+  clang-format clang-tidy
+  python3 python3-venv
+  time
+)
+$for_run || packages+=("${test_packages[@]}")
 
 # One query for all: this runs before every make target.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
@@ -37,6 +50,7 @@ fi
 
 mkdir -p "$here/build"
 "$here/scripts/find-jdk.sh" >/dev/null
+$for_run && exit 0
 
 # A Wine prefix of our own keeps tests away from the user's ~/.wine.
 export WINEPREFIX="$here/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

@@ -117,7 +117,9 @@ TEST_F(Fetch, DigestIsOfTheBodyHandedOver) {
     ASSERT_TRUE(fetched) << prefixes << ": " << fetched.error().message();
     ASSERT_TRUE(fetched->sha1) << prefixes;
     EXPECT_EQ(*fetched->sha1, *sha1_digest(fetched->bytes)) << prefixes;
-    if (std::string_view(prefixes) != "/_status/500") EXPECT_EQ(fetched->bytes, body_) << prefixes;
+    if (std::string_view(prefixes) != "/_status/500") {
+      EXPECT_EQ(fetched->bytes, body_) << prefixes;
+    }
   }
 }
 
