@@ -20,11 +20,11 @@ start)
   rm -f "$state/port"
   # A private copy of the classes: parallel builds never see half-written ones.
   # It is compiled again only when a source file is new, gone or changed.
-  find "$top/testkit/src/main" "$top/publish/src/main" -type f -printf '%p %T@ %s\n' | sort > "$state/sources.new"
+  find "$top/testkit/src/main" "$top/publish/src/main" "$top/common/src/main" -type f -printf '%p %T@ %s\n' | sort > "$state/sources.new"
   if ! cmp -s "$state/sources.new" "$state/sources" || [ ! -d "$state/classes" ]; then
     rm -rf "$state/classes" "$state/sources"
     mkdir -p "$state/classes"
-    find "$top/testkit/src/main/java" "$top/publish/src/main/java" -name '*.java' > "$state/java-files"
+    find "$top/testkit/src/main/java" "$top/publish/src/main/java" "$top/common/src/main/java" -name '*.java' > "$state/java-files"
     "$java_home/bin/javac" --release 21 -nowarn -d "$state/classes" @"$state/java-files"
     cp -r "$top/testkit/src/main/resources/." "$state/classes/"
     mv "$state/sources.new" "$state/sources"
