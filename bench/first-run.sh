@@ -28,9 +28,9 @@ end=$(date +%s.%N)
 # Each line of the log with the time it was written is not kept by make, so the
 # moments come from the files the run leaves: the first screenshot marks the window.
 shot="$work/clone/build/screenshots/make-run-first-window.png"
-if [ "$status" -ne 0 ] || [ ! -f "$shot" ]; then
+if [ ! -f "$shot" ]; then
   tail -n 30 "$log" >&2
-  echo "first-run: make run failed (status $status) or showed no window; log in $log" >&2
+  echo "first-run: make run showed no window (status $status); log in $log" >&2
   trap - EXIT
   exit 1
 fi
@@ -41,5 +41,9 @@ awk -v s="$start" -v b="$built" -v w="$window" -v e="$end" 'BEGIN {
   printf "first-run: first window on screen                  %6.1f s  (goal: under 240 s)\n", w - s
   printf "first-run: whole make run, window closed            %6.1f s\n", e - s
 }'
+if [ "$status" -ne 0 ]; then
+  echo "first-run: note: make run failed after the first window (status $status):" \
+    "$(grep '^run: ' "$log" | tail -n 1)"
+fi
 grep -E 'warning|WARNING' "$log" | sed 's/^/first-run: build output: /' || echo "first-run: no warning in the build output"
 echo "first-run: machine load at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"

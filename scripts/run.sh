@@ -83,8 +83,9 @@ mkdir -p "$home/.minecraft" "$home/.local/share/PrismLauncher/instances"
 [ -f "$home/.local/share/PrismLauncher/prismlauncher.cfg" ] ||
   printf 'InstanceDir=instances\n' > "$home/.local/share/PrismLauncher/prismlauncher.cfg"
 
-# A stand-in whose runtime metadata service is the local world.
-cmake -S "$top/bootstrap" -B "$run/bootstrap" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# A stand-in whose runtime metadata service is the local world. Built as one
+# unoptimised unit: several times faster to compile, and it only has to run once.
+cmake -S "$top/bootstrap" -B "$run/bootstrap" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_UNITY_BUILD=ON \
   -DVELMORA_BUILD_TESTS=OFF -DVELMORA_RUNTIME_META_BASE="$base" \
   -DVELMORA_CHECKER_JAR="$dist/checker.jar" -DVELMORA_INSTALLER_JAR="$dist/installer.jar" >/dev/null
 cmake --build "$run/bootstrap" --target velmora-native-bootstrap >/dev/null
