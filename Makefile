@@ -20,7 +20,7 @@ DISTRIBUTABLES := $(DIST)/checker.jar $(DIST)/installer.jar \
   $(DIST)/velmora-publish $(DIST)/velmora-publish.jar
 
 .PHONY: all setup dist checker installer bootstrap publish run test check-native check-java check-wine \
-  bench fuzz clean world release FORCE
+  bench fuzz format clean world release FORCE
 
 all: dist
 
@@ -133,6 +133,12 @@ check-java: $(DIST)/checker.jar build/installer-parts/carried.txt
 
 bench: dist
 	scripts/bench.sh
+
+# Rewrites the Java sources (palantir-java-format through Spotless; offline once set up) and the
+# C and C++ sources (clang-format) to the project's formats.
+format: | setup
+	$(ENV); mvn -B -ntp -q spotless:apply
+	scripts/check-format.sh --fix
 
 fuzz: | setup
 	scripts/fuzz.sh

@@ -59,5 +59,17 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot --init >/dev/null 2>&1 || wine64 wineboot --init >/dev/null 2>&1 || true
   wineserver -w 2>/dev/null || true
 fi
+# The Java formatter (the Spotless Maven plugin with palantir-java-format, from Maven Central),
+# fetched once so that `make format` and the java-format test step work offline.
+m2="$HOME/.m2/repository"
+pjf=$(sed -n 's:.*<palantir-java-format.version>\(.*\)</palantir-java-format.version>.*:\1:p' "$here/pom.xml")
+if [ ! -d "$m2/com/palantir/javaformat/palantir-java-format/$pjf" ]; then
+  echo "setup: fetching the Java formatter" >&2
+  # A check of the smallest module resolves the plugin and every formatter step; whether the
+  # files already match does not matter here.
+  (source "$here/scripts/env.sh" && cd "$here" && mvn -B -ntp -q -pl common spotless:check >/dev/null 2>&1) || true
+  [ -d "$m2/com/palantir/javaformat/palantir-java-format/$pjf" ] ||
+    { echo "setup: could not fetch palantir-java-format $pjf" >&2; exit 1; }
+fi
 # The PyPI launcher library that reads our version documents in the tests.
 "$here/scripts/launcher-lib.sh" >/dev/null

@@ -25,6 +25,7 @@ step() {
 }
 
 step c-format bash scripts/check-format.sh
+step java-format mvn -B -ntp -q -fae spotless:check
 step bootstrap-layers bash scripts/check-layers.sh
 step checker java checker/test/CheckerArchiveTest.java build/dist/checker.jar "$VELMORA_OLD_JAVA" "$JAVA_HOME/bin/java"
 # The window tests get a private display and must not skip for want of one.
