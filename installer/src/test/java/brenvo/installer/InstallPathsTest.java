@@ -88,6 +88,24 @@ class InstallPathsTest {
         assertTrue(app.update().requests().isEmpty(), "nothing was fetched");
     }
 
+    @ParameterizedTest(name = "{0}: \"{1}\"")
+    @CsvSource(delimiter = '|', textBlock = """
+            VANILLA | ..
+            PRISM   | ../../../x
+            """)
+    void uninstallingRefusesTheSameNames(LauncherType type, String name) throws Exception {
+        Path root = launcherRoot(type == LauncherType.VANILLA ? "vanilla" : "prism", "root");
+        // What a climbing name would reach: files with the pack's own names outside its folders.
+        Files.writeString(root.resolve("brenvo.jar"), "the player's");
+        Map<String, String> before = snapshot(sandbox);
+
+        IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
+                () -> Installations.remove(new Launcher(type, root), name));
+
+        assertTrue(e.getMessage().startsWith("Not a usable install name: \"" + name + "\""), e.getMessage());
+        assertEquals(before, snapshot(sandbox));
+    }
+
     @ParameterizedTest(name = "{0}")
     @CsvSource(textBlock = """
             vanilla
