@@ -109,7 +109,15 @@ public final class AtomicFiles {
         Path backup = target.resolveSibling(target.getFileName() + BACKUP_SUFFIX);
         removeLeftovers(backup);
         if (!Files.exists(backup, LinkOption.NOFOLLOW_LINKS)) {
-            moveIntoPlace(writeTemp(backup, previous), backup);
+            // The copy is as private as the document it copies.
+            Path backupTemp = writeTemp(backup, previous);
+            try {
+                givePermissionsOfTarget(backupTemp, real);
+            } catch (IOException | RuntimeException e) {
+                deleteQuietly(backupTemp, e);
+                throw e;
+            }
+            moveIntoPlace(backupTemp, backup);
         }
         Path temp = writeTemp(real, replacement);
         moveIntoPlace(temp, real);

@@ -80,6 +80,13 @@ class AtomicFilesTest {
         Path created = dir.resolve("brenvo.jar");
         AtomicFiles.copy(kept, created);
         assertEquals("rw-r--r--", PosixFilePermissions.toString(Files.getPosixFilePermissions(created)));
+
+        Path profiles = dir.resolve("launcher_profiles.json");
+        Files.writeString(profiles, "{}");
+        Files.setPosixFilePermissions(profiles, PosixFilePermissions.fromString("rw-------"));
+        AtomicFiles.replaceKeepingBackup(profiles, "{}".getBytes(), "{\"profiles\":{}}".getBytes());
+        assertEquals("rw-------", PosixFilePermissions.toString(Files.getPosixFilePermissions(
+                dir.resolve("launcher_profiles.json" + AtomicFiles.BACKUP_SUFFIX))), "the backup is as private");
     }
 
     @Test
