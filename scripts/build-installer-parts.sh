@@ -28,8 +28,6 @@ if [ -n "${UPDATE_PUBLIC_KEY:-}" ]; then
   fi
 fi
 
-"$top/natives/build.sh" "$out"
-
 manifest_value() { # <manifest text> <attribute>
   printf '%s\n' "$1" | tr -d '\r' | sed -n "s/^$2: //p" | head -n1
 }
@@ -49,6 +47,12 @@ if [ -n "${UNSUP_JAR:-}" ]; then
     echo "UNSUP_JAR is not the unsup 1.1.6 release (title '$title', version '$version', Main-Class '$main', Premain-Class '$premain')" >&2
     exit 1
   fi
+fi
+
+# Checked above before anything is built, so a mistake in a setting costs no time.
+"$top/natives/build.sh" "$out"
+
+if [ -n "${UNSUP_JAR:-}" ]; then
   cp "$UNSUP_JAR" "$out/unsup/jar"
   carried="real unsup 1.1.6 release from $UNSUP_JAR"
 else
