@@ -186,6 +186,18 @@ class VanillaLauncherHandlerTest {
     }
 
     @Test
+    void theLoaderProfilesValuesReachTheVersionDocumentExactly() throws Exception {
+        String profile = FabricMetaService.profile("1.21.8", "0.17.2");
+        String extra = "\"x-weight\":1e400,\"x-big\":12345678901234567890123,\"x-name\":\"a\\ud800\",";
+        app.fabric().putProfile("1.21.8", "0.17.2", "{" + extra + profile.substring(1));
+        InstallFixtures.await(install(config(app)));
+        String written = Files.readString(root.resolve("versions").resolve(VERSION_ID).resolve(VERSION_ID + ".json"));
+        for (String member : extra.split(",")) {
+            assertTrue(written.contains(member), member + " in " + written);
+        }
+    }
+
+    @Test
     void aByteOrderMarkIsAcceptedAndKept() throws Exception {
         byte[] bom = {(byte) 0xEF, (byte) 0xBB, (byte) 0xBF};
         Files.write(root.resolve(PROFILES), concat(bom, "{\"profiles\":{}}".getBytes(StandardCharsets.UTF_8)));
