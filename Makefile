@@ -20,7 +20,7 @@ DISTRIBUTABLES := $(DIST)/checker.jar $(DIST)/installer.jar \
   $(DIST)/velmora-publish $(DIST)/velmora-publish.jar
 
 .PHONY: all setup dist checker installer bootstrap publish run test check-native check-java check-wine \
-  bench fuzz format clean world release FORCE
+  bench fuzz format clean world release verify-reproducible FORCE
 
 all: dist
 
@@ -38,6 +38,8 @@ dist: $(DISTRIBUTABLES)
 	  echo "** Not for players: build a release with make release UPDATE_PUBLIC_KEY=..."; \
 	  echo "************************************************************"; \
 	fi
+	@echo "SHA-256 of the distributables:"
+	@cd $(DIST) && sha256sum $(notdir $(DISTRIBUTABLES))
 
 # The release build: refuses to build without the update public key, so no
 # installer for players can trust whatever a service offers.
@@ -68,6 +70,12 @@ $(error UNSUP_JAR=$(UNSUP_JAR) does not exist: set it to the path of the unsup 1
 endif
 endif
 
+# Code signing of the .exe (scripts/sign-exe.sh); nothing is signed without SIGN_CERT.
+build/settings/signing: FORCE | setup
+	@scripts/write-if-changed.sh $@ "SIGN_CERT=$(SIGN_CERT)" "SIGN_KEY=$(SIGN_KEY)" \
+	  "SIGN_PASS_FILE=$(SIGN_PASS_FILE)" "SIGN_TIMESTAMP_URL=$(SIGN_TIMESTAMP_URL)" \
+	  "SIGN_CA_FILE=$(SIGN_CA_FILE)" "VELMORA_HOMEPAGE=$(VELMORA_HOMEPAGE)"
+
 # --- The checker archive ----------------------------------------------------
 build/checker/checker.jar: scripts/build-checker.sh $(call sources,checker/src checker/tools) | setup
 	scripts/build-checker.sh $@
@@ -95,7 +103,7 @@ BOOTSTRAP_SOURCES := $(call sources,bootstrap)
 build/bootstrap-%/build.ninja: | setup
 	$(ENV); cd bootstrap && cmake --preset $* -DVELMORA_CHECKER_JAR=$(CURDIR)/$(DIST)/checker.jar \
 	  -DVELMORA_INSTALLER_JAR=$(CURDIR)/$(DIST)/installer.jar \
-	  $(if $(VELMORA_HOMEPAGE),-DVELMORA_HOMEPAGE='$(VELMORA_HOMEPAGE)') >/dev/null
+	  $(if $(VELMORA_HOMEPAGE),-DVELMORA_HOMEPAGE='$(VELMORA_HOMEPAGE)') $(BOOTSTRAP_CMAKE_ARGS) >/dev/null
 
 build/bootstrap-native/velmora-native-bootstrap: build/bootstrap-native/build.ninja
 build/bootstrap-mingw/velmora-native-bootstrap.exe: build/bootstrap-mingw/build.ninja
@@ -110,8 +118,14 @@ $(DIST)/velmora-native-bootstrap: build/bootstrap-native/velmora-native-bootstra
 $(DIST)/velmora-native-bootstrap.exe: build/bootstrap-mingw/velmora-native-bootstrap.exe
 $(DIST)/velmora-publish: publish/bin/velmora-publish
 $(DIST)/velmora-publish.jar: publish/target/velmora-publish.jar
-$(DISTRIBUTABLES):
+$(filter-out $(DIST)/velmora-native-bootstrap.exe,$(DISTRIBUTABLES)):
 	scripts/copy-if-changed.sh $< $@
+# Signed when the settings name a certificate; the unsigned build stays beside
+# its build tree for comparison (scripts/unsigned-exe.sh).
+$(DIST)/velmora-native-bootstrap.exe: build/settings/signing $(wildcard $(SIGN_CERT) $(SIGN_KEY))
+	SIGN_CERT='$(SIGN_CERT)' SIGN_KEY='$(SIGN_KEY)' SIGN_PASS_FILE='$(SIGN_PASS_FILE)' \
+	  SIGN_TIMESTAMP_URL='$(SIGN_TIMESTAMP_URL)' SIGN_CA_FILE='$(SIGN_CA_FILE)' \
+	  VELMORA_HOMEPAGE='$(VELMORA_HOMEPAGE)' scripts/sign-exe.sh build/bootstrap-mingw/velmora-native-bootstrap.exe $@
 
 # --- Running and testing ----------------------------------------------------
 # Only what the run uses: no test suites, no .exe (run.sh builds its own native stand-in).
@@ -139,6 +153,10 @@ bench: dist
 format: | setup
 	$(ENV); mvn -B -ntp -q spotless:apply
 	scripts/check-format.sh --fix
+
+# Two clean builds of this clone's HEAD in temporary clones, compared byte for byte.
+verify-reproducible: | setup
+	scripts/verify-reproducible.sh
 
 fuzz: | setup
 	scripts/fuzz.sh

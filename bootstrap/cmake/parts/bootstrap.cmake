@@ -19,8 +19,9 @@ if(VELMORA_CHECKER_JAR AND VELMORA_INSTALLER_JAR)
     target_sources(velmora-native-bootstrap PRIVATE ${CMAKE_BINARY_DIR}/velmora.rc)
     set_source_files_properties(${CMAKE_BINARY_DIR}/velmora.rc PROPERTIES OBJECT_DEPENDS
       "${velmora_archives};${VELMORA_RESOURCES}/velmora.ico;${VELMORA_RESOURCES}/velmora.manifest")
-    # Graphical subsystem, wWinMain, no mingw DLLs beside the executable.
-    target_link_options(velmora-native-bootstrap PRIVATE -mwindows -municode -static)
+    # Graphical subsystem, wWinMain, no mingw DLLs beside the executable; no
+    # link time in the headers, so every build of one commit is the same bytes.
+    target_link_options(velmora-native-bootstrap PRIVATE -mwindows -municode -static -Wl,--no-insert-timestamp)
     # The loader reads DependentLoadFlags only through the load configuration
     # directory, which this linker leaves empty: fill it in after linking.
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
