@@ -74,6 +74,7 @@ class InstallerArchiveIT {
                 Premain-Class: brenvo.agent.Agent\r
                 Main-Class: brenvo.app.App\r
                 Multi-Release: true\r
+                SplashScreen-Image: installer_images/velmora_modpack_1x.png\r
                 \r
                 """, text("META-INF/MANIFEST.MF"));
     }
