@@ -15,14 +15,17 @@ short_name=Java_brenvo_util_ShortPaths_shortPathName
 sources=("$src/windows/launcher_open.c" "$src/windows/short_path.c")
 cflags=(-Os -Wall -Wextra -Werror -I "$src/include/win32" -I "$jdk_include")
 
-# Reproducible output: no link timestamps, stripped.
-x86_64-w64-mingw32-gcc "${cflags[@]}" -shared -nostdlib -Wl,-e,DllEntry -Wl,--no-insert-timestamp -s \
+# Reproducible output: no link timestamps, stripped, and a fixed preferred base
+# (the linker would otherwise derive one from the output's path; the loader
+# relocates the library wherever it lands anyway).
+repro=(-Wl,--no-insert-timestamp -Wl,--disable-auto-image-base -s)
+x86_64-w64-mingw32-gcc "${cflags[@]}" -shared -nostdlib -Wl,-e,DllEntry "${repro[@]}" \
   -o "$out/windows-x64.dll" "${sources[@]}" -lkernel32
 
 # 32-bit runtimes look a method up as _<name>@<argument bytes>, which only a .def can export.
 printf 'EXPORTS\n    _%s@8 = %s@8\n    _%s@12 = %s@12\n' "$name" "$name" "$short_name" "$short_name" \
   > "$work/win32.def"
-i686-w64-mingw32-gcc "${cflags[@]}" -DEXPORT_BY_DEF -shared -nostdlib -Wl,-e,_DllEntry@12 -Wl,--no-insert-timestamp -s \
+i686-w64-mingw32-gcc "${cflags[@]}" -DEXPORT_BY_DEF -shared -nostdlib -Wl,-e,_DllEntry@12 "${repro[@]}" \
   -o "$out/windows-Win32.dll" "${sources[@]}" "$work/win32.def" -lkernel32
 
 if command -v clang >/dev/null && command -v lld-link >/dev/null && command -v llvm-dlltool >/dev/null; then
