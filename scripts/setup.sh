@@ -20,6 +20,7 @@ packages=(
   imagemagick
   clang lld llvm
   maven curl zip unzip
+  osslsigncode  # signs the release .exe (scripts/sign-exe.sh)
   procps
 )
 test_packages=(
