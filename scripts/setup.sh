@@ -31,6 +31,7 @@ test_packages=(
   clang-format clang-tidy
   python3 python3-venv
   time
+  openssl  # the signing test's throwaway certificate
 )
 $for_run || packages+=("${test_packages[@]}")
 
