@@ -19,6 +19,8 @@ import mjson.Json;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
+import java.awt.GraphicsEnvironment;
+import java.awt.SplashScreen;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.UncheckedIOException;
@@ -76,8 +78,8 @@ public final class App extends ForwardingExecutorService implements AppFramework
                 agentConfig.orElseGet(() -> environment.services().applyTo(DEFAULT_AGENT_CONFIG)));
         // A new virtual thread per task, named so that every log line says which worker wrote it.
         this.executor = Executors.newThreadPerTaskExecutor(Thread.ofVirtual().name("installer-worker-", 0).factory());
-        // One client for every service, built while start-up goes on.
-        this.httpClient = new BackgroundHttpClient(
+        // One client for every service, built in the background once the first window has painted.
+        this.httpClient = new BackgroundHttpClient(InstallerGui.firstPaint(),
                 () -> MetaHttpClient.create(environment.services().productUrl(), executor), executor);
         this.fabricMeta = new FabricMeta(httpClient, environment.services().fabricMetaServers(), executor);
         this.agentMeta = new AgentMeta();
@@ -95,7 +97,9 @@ public final class App extends ForwardingExecutorService implements AppFramework
     public static void main(String[] args) throws InterruptedException {
         LOGGER.info("Velmora Installer starting");
         if (Unattended.isRequested(args)) {
-            // No window and no display: nothing of the windowing toolkit is touched on this path.
+            // No window and no display: nothing of the windowing toolkit is touched on this path,
+            // but the splash picture that Java's launcher put up on a display is taken down.
+            closeSplash();
             System.exit(Unattended.run(args, AppEnvironment.real(), System.out, System.err));
             return;
         }
@@ -114,6 +118,17 @@ public final class App extends ForwardingExecutorService implements AppFramework
         }
         // Nothing shuts the executor down: the process ends through the exits of its windows and results.
         app.executor.awaitTermination(Long.MAX_VALUE, TimeUnit.DAYS);
+    }
+
+    /** The archive's splash picture, when Java's launcher showed one, closed; no window opens to close it. */
+    private static void closeSplash() {
+        if (GraphicsEnvironment.isHeadless()) {
+            return;
+        }
+        SplashScreen splash = SplashScreen.getSplashScreen();
+        if (splash != null) {
+            splash.close();
+        }
     }
 
     /**
@@ -179,9 +194,12 @@ public final class App extends ForwardingExecutorService implements AppFramework
     /**
      * Moves the preset configuration to the latest subchannel. Only the subchannel is
      * replaced, in one atomic update, so a name set in the settings dialog meanwhile survives.
+     * Started at once, its first request is sent once the first window has painted: the
+     * request's set-up is not what the player waits to see.
      */
     CompletableFuture<AgentConfig> refreshPresetAgentConfig() {
-        return updateMeta.getLatestSubchannel().thenComposeAsync(latest -> {
+        return InstallerGui.firstPaint().toCompletableFuture()
+                .thenComposeAsync(painted -> updateMeta.getLatestSubchannel(), executor).thenComposeAsync(latest -> {
             Optional<Verifier> verifier = Verifier.create(presetAgentConfig().subchannelInfo().publicKey());
             LOGGER.info("Latest subchannel is {}, getting info for it...", SubchannelNames.quote(latest));
             return updateMeta.getSubchannelInfo(latest, verifier).thenApplyAsync(info -> {

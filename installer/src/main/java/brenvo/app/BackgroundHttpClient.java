@@ -12,6 +12,7 @@ import java.time.Duration;
 import java.util.Optional;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.CompletionException;
+import java.util.concurrent.CompletionStage;
 import java.util.concurrent.Executor;
 import java.util.function.Supplier;
 
@@ -27,7 +28,16 @@ final class BackgroundHttpClient extends HttpClient {
     private final CompletableFuture<HttpClient> client;
 
     BackgroundHttpClient(Supplier<HttpClient> build, Executor executor) {
-        client = CompletableFuture.supplyAsync(build, executor);
+        this(CompletableFuture.completedFuture(null), build, executor);
+    }
+
+    /**
+     * Builds the client once {@code after} has completed (however it completed): the first
+     * window's paint, so that on a machine of few cores loading TLS does not delay it.
+     */
+    BackgroundHttpClient(CompletionStage<?> after, Supplier<HttpClient> build, Executor executor) {
+        client = after.handle((ignored, failure) -> null).toCompletableFuture()
+                .thenApplyAsync(ignored -> build.get(), executor);
     }
 
     private HttpClient client() {

@@ -7,13 +7,21 @@ import brenvo.util.Lang;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
+import java.awt.AWTEvent;
 import java.awt.Component;
 import java.awt.Image;
 import java.awt.Taskbar;
+import java.awt.Toolkit;
 import java.awt.Window;
+import java.awt.event.AWTEventListener;
+import java.awt.event.PaintEvent;
 import java.awt.image.MultiResolutionImage;
 import java.lang.reflect.InvocationTargetException;
+import java.time.Duration;
 import java.util.List;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.CompletionStage;
+import java.util.concurrent.TimeUnit;
 import java.util.function.Consumer;
 import java.util.function.Supplier;
 
@@ -41,17 +49,53 @@ public final class InstallerGui {
     }
 
     /**
+     * Completed once the first window of the process has painted (or {@link #FIRST_PAINT_LIMIT}
+     * after {@link #prepare()}, whichever is sooner); complete from the start when
+     * {@code prepare} was never called.
+     */
+    private static volatile CompletableFuture<Void> firstPaint = CompletableFuture.completedFuture(null);
+    private static final Duration FIRST_PAINT_LIMIT = Duration.ofSeconds(10);
+
+    /**
      * Starts the windowing toolkit and loads the look, the icon and the text views on the
      * event thread while the caller goes on building the application, so the first window
      * opens sooner. Changes nothing that {@link #start()} does not set again.
      */
     public static void prepare() {
         setDesktopProperties();
+        watchFirstPaint();
         SwingUtilities.invokeLater(() -> {
             setPlatformLook();
             IconUtil.getSwingIcon();
             FormParts.warmUp();
         });
+    }
+
+    /**
+     * When the first window of the process has painted: work that the window does not need
+     * (the HTTP client and its TLS set-up) waits for this, so it does not take the few cores
+     * of a small machine from the first paint.
+     */
+    static CompletionStage<Void> firstPaint() {
+        return firstPaint;
+    }
+
+    private static void watchFirstPaint() {
+        CompletableFuture<Void> painted = new CompletableFuture<>();
+        painted.completeOnTimeout(null, FIRST_PAINT_LIMIT.toMillis(), TimeUnit.MILLISECONDS);
+        firstPaint = painted;
+        AWTEventListener listener = new AWTEventListener() {
+            @Override
+            public void eventDispatched(AWTEvent event) {
+                if (event.getID() == PaintEvent.PAINT || event.getID() == PaintEvent.UPDATE) {
+                    Toolkit.getDefaultToolkit().removeAWTEventListener(this);
+                    // The window's own painting is queued while this event is handled; done after it.
+                    SwingUtilities.invokeLater(() -> painted.complete(null));
+                }
+            }
+        };
+        Toolkit.getDefaultToolkit().addAWTEventListener(listener, AWTEvent.PAINT_EVENT_MASK);
+        painted.whenComplete((ignored, failure) -> Toolkit.getDefaultToolkit().removeAWTEventListener(listener));
     }
 
     /** Desktop set-up: application name, the platform's own look, the taskbar or dock icon. */

@@ -28,11 +28,17 @@ public final class IconUtil {
         return ProfileIcon.dataUrl();
     }
 
-    /** One image per scale 2^0 .. 2^(scales-1) of the resource pattern, as one multi-resolution image. */
+    /**
+     * One image per scale 2^0 .. 2^(scales-1) of the resource pattern ("%d" marks the scale),
+     * as one multi-resolution image. Read through memory, not ImageIO's file cache: a cache
+     * file would cost a temporary file and the secure random generator behind its name, on
+     * the way to the first window.
+     */
     static Image multiResolution(String pattern, int scales) {
+        ImageIO.setUseCache(false);
         Image[] variants = new Image[scales];
         for (int i = 0; i < scales; i++) {
-            String path = String.format(pattern, 1 << i);
+            String path = pattern.replace("%d", Integer.toString(1 << i));
             URL url = IconUtil.class.getResource(path);
             if (url == null) {
                 throw new IllegalStateException("Missing resource " + path);

@@ -13,7 +13,8 @@ import javax.imageio.ImageIO;
 /**
  * A start-up agent for the splash tests: says whether the JVM it runs in shows a splash
  * picture, saves what the screen shows of it, and when the first window opens says whether
- * the picture is gone and ends the JVM. Argument: the screenshot's path, or "-" for none.
+ * the picture is gone and ends the JVM; a JVM that ends without a window says at its exit
+ * whether the picture is gone. Argument: the screenshot's path, or "-" for none.
  */
 public final class SplashProbe {
     private SplashProbe() {
@@ -31,6 +32,14 @@ public final class SplashProbe {
             }
         }
         System.out.flush();
+        if (splash != null) {
+            // For a run that opens no window: whether the picture was taken down by the end.
+            Runtime.getRuntime().addShutdownHook(new Thread(() -> {
+                System.out.println("at exit; splash: "
+                        + (SplashScreen.getSplashScreen() == null ? "closed" : "still shown"));
+                System.out.flush();
+            }));
+        }
         Toolkit.getDefaultToolkit().addAWTEventListener(event -> {
             if (event.getID() == WindowEvent.WINDOW_OPENED) {
                 System.out.println("window opened; splash: "

@@ -36,8 +36,8 @@ import static org.junit.jupiter.api.Assertions.fail;
 /**
  * The built archive's splash picture, seen by a probe agent in real JVMs on an X display:
  * shown from the first moment when the archive is started with {@code -jar} (installer and
- * updater mode) and closed by the toolkit when the first window opens; never shown in the
- * game's JVM, where the archive is only an agent.
+ * updater mode) and closed by the toolkit when the first window opens, or by the application
+ * in a run that opens none; never shown in the game's JVM, where the archive is only an agent.
  */
 @Timeout(value = 120, unit = TimeUnit.SECONDS)
 class SplashScreenIT {
@@ -107,6 +107,14 @@ class SplashScreenIT {
             assertTrue(output.contains("window opened; splash: closed"), mode + ":\n" + output);
             assertTrue(looksLikeThePicture(ImageIO.read(shot.toFile())), mode + ": the screen shows no picture");
         }
+    }
+
+    @Test
+    void aRunWithoutWindowTakesThePictureDown() throws Exception {
+        String output = run(List.of(JAVA, "-javaagent:" + probe + "=-", "-Duser.home=" + home,
+                "-jar", JAR.toString(), "--status"));
+        assertTrue(output.contains("splash: shown"), output);
+        assertTrue(output.contains("at exit; splash: closed"), output);
     }
 
     /** The screen under the splash holds many colours, not one blank fill. */
