@@ -10,6 +10,8 @@ if [ "$(sed -n 's/^JAVA_VERSION="\([0-9]*\).*/\1/p' "$JAVA_HOME/release")" -ge 2
    [[ " ${MAVEN_OPTS:-} " != *" --sun-misc-unsafe-memory-access="* ]]; then
   export MAVEN_OPTS="${MAVEN_OPTS:+$MAVEN_OPTS }--sun-misc-unsafe-memory-access=allow"
 fi
+# Archives record the files' modes: one umask for every build, whatever the user's own.
+umask 022
 export WINEPREFIX="$here/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Debian's Java 17: the runtime that must fail the checker.
 export VELMORA_OLD_JAVA="${VELMORA_OLD_JAVA:-/usr/lib/jvm/java-17-openjdk-amd64/bin/java}"

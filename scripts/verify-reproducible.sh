@@ -102,7 +102,9 @@ for file in "$b"/build/dist/*; do
   [ -e "$a/build/dist/$(basename "$file")" ] || { echo "DIFFERENT $(basename "$file"): only the second build made it"; different=1; }
 done
 if ((different)); then
-  echo "verify-reproducible: the two builds differ"
+  kept=$(mktemp -d "${TMPDIR:-/tmp}/velmora-repro-differ.XXXXXX")
+  cp -a "$a/build/dist" "$kept/first" && cp -a "$b/build/dist" "$kept/second"
+  echo "verify-reproducible: the two builds differ; their build/dist/ are kept in $kept"
   exit 1
 fi
 echo "verify-reproducible: every distributable is byte-identical"
