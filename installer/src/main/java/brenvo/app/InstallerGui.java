@@ -63,8 +63,12 @@ public final class InstallerGui {
      */
     public static void prepare() {
         setDesktopProperties();
-        watchFirstPaint();
+        CompletableFuture<Void> painted = new CompletableFuture<>();
+        painted.completeOnTimeout(null, FIRST_PAINT_LIMIT.toMillis(), TimeUnit.MILLISECONDS);
+        firstPaint = painted;
         SwingUtilities.invokeLater(() -> {
+            // First on the event thread, so before any window can exist.
+            watchFirstPaint(painted);
             setPlatformLook();
             IconUtil.getSwingIcon();
             FormParts.warmUp();
@@ -80,10 +84,7 @@ public final class InstallerGui {
         return firstPaint;
     }
 
-    private static void watchFirstPaint() {
-        CompletableFuture<Void> painted = new CompletableFuture<>();
-        painted.completeOnTimeout(null, FIRST_PAINT_LIMIT.toMillis(), TimeUnit.MILLISECONDS);
-        firstPaint = painted;
+    private static void watchFirstPaint(CompletableFuture<Void> painted) {
         AWTEventListener listener = new AWTEventListener() {
             @Override
             public void eventDispatched(AWTEvent event) {
