@@ -14,9 +14,9 @@ import javax.swing.JLabel;
 import javax.swing.JPanel;
 import javax.swing.JProgressBar;
 
-import static brenvo.app.FormParts.FIXED;
-import static brenvo.app.FormParts.FLEXIBLE;
-import static brenvo.app.FormParts.cell;
+import static brenvo.app.WindowLayout.FIXED;
+import static brenvo.app.WindowLayout.FLEXIBLE;
+import static brenvo.app.WindowLayout.cell;
 
 /** The installer window: picture, description, target line with Settings and Change Launcher, Install, progress. */
 final class InstallerForm extends JFrame {
@@ -25,18 +25,18 @@ final class InstallerForm extends JFrame {
     private final JButton settingsButton = new JButton(Lang.require("window.installer.button.settings"));
     private final JButton changeButton = new JButton(Lang.require("window.installer.button.change"));
     private final JButton installButton = new JButton(Lang.require("window.installer.button.install"));
-    private final JProgressBar progressBar = FormParts.progressBar();
+    private final JProgressBar progressBar = WindowLayout.progressBar();
 
     InstallerForm(App app) {
         this.app = app;
         JPanel root = new JPanel(new GridLayoutManager(6, 1, new Insets(0, 10, 10, 10), -1, -1));
-        root.add(FormParts.picture(), FormParts.pictureCell(0));
+        root.add(WindowLayout.picture(), WindowLayout.pictureCell(0));
         root.add(new JLabel(Lang.require("window.installer.label.message")),
                 cell(1, 0, GridConstraints.ANCHOR_WEST, GridConstraints.FILL_NONE, FLEXIBLE, FIXED));
-        root.add(FormParts.filler(), FormParts.verticalFiller(2, 0));
-        root.add(targetRow(), FormParts.fullWidth(3));
-        root.add(installButton, FormParts.fullWidth(4));
-        root.add(progressBar, FormParts.fullWidth(5));
+        root.add(WindowLayout.filler(), WindowLayout.verticalFiller(2, 0));
+        root.add(targetRow(), WindowLayout.fullWidth(3));
+        root.add(installButton, WindowLayout.fullWidth(4));
+        root.add(progressBar, WindowLayout.fullWidth(5));
         setContentPane(root);
 
         changeButton.setEnabled(app.launcherInstalls.size() >= 2);
@@ -48,13 +48,13 @@ final class InstallerForm extends JFrame {
         installButton.addActionListener(event -> app.install());
         refreshTarget();
 
-        FormParts.finishMainWindow(this, app);
+        WindowLayout.finishMainWindow(this, app);
     }
 
     private JPanel targetRow() {
         JPanel row = new JPanel(new GridLayoutManager(1, 4, new Insets(0, 0, 0, 0), -1, -1));
         row.add(targetLine, cell(0, 0, GridConstraints.ANCHOR_WEST, GridConstraints.FILL_NONE, FLEXIBLE, FIXED));
-        row.add(FormParts.filler(), FormParts.horizontalFiller(0, 1));
+        row.add(WindowLayout.filler(), WindowLayout.horizontalFiller(0, 1));
         row.add(settingsButton, cell(0, 2, GridConstraints.ANCHOR_CENTER, GridConstraints.FILL_HORIZONTAL,
                 FLEXIBLE, FIXED));
         row.add(changeButton, cell(0, 3, GridConstraints.ANCHOR_CENTER, GridConstraints.FILL_HORIZONTAL,

@@ -71,7 +71,7 @@ public final class InstallerGui {
             watchFirstPaint(painted);
             setPlatformLook();
             IconUtil.getSwingIcon();
-            FormParts.warmUp();
+            WindowLayout.warmUp();
         });
     }
 

@@ -15,9 +15,9 @@ import javax.swing.JLabel;
 import javax.swing.JPanel;
 import javax.swing.WindowConstants;
 
-import static brenvo.app.FormParts.FIXED;
-import static brenvo.app.FormParts.FLEXIBLE;
-import static brenvo.app.FormParts.cell;
+import static brenvo.app.WindowLayout.FIXED;
+import static brenvo.app.WindowLayout.FLEXIBLE;
+import static brenvo.app.WindowLayout.cell;
 
 /** The modal launcher choice: a prompt, the launchers in discovery order, and Select. */
 final class LauncherSelectionDialog extends JDialog {
@@ -36,12 +36,12 @@ final class LauncherSelectionDialog extends JDialog {
         JPanel root = new JPanel(new GridLayoutManager(3, 1, new Insets(10, 10, 10, 10), -1, -1));
         root.add(new JLabel(Lang.require("window.launcherselect.message")),
                 cell(0, 0, GridConstraints.ANCHOR_WEST, GridConstraints.FILL_NONE, FLEXIBLE, FIXED));
-        root.add(launchers, FormParts.fullWidth(1));
+        root.add(launchers, WindowLayout.fullWidth(1));
         JPanel bottom = new JPanel(new GridLayoutManager(1, 2, new Insets(0, 0, 0, 0), -1, -1));
-        bottom.add(FormParts.filler(), FormParts.horizontalFiller(0, 0));
+        bottom.add(WindowLayout.filler(), WindowLayout.horizontalFiller(0, 0));
         bottom.add(selectButton, cell(0, 1, GridConstraints.ANCHOR_CENTER, GridConstraints.FILL_HORIZONTAL,
                 FLEXIBLE, FIXED));
-        root.add(bottom, FormParts.fullWidth(2));
+        root.add(bottom, WindowLayout.fullWidth(2));
         setContentPane(root);
 
         selectButton.setEnabled(launchers.getSelectedIndex() >= 0);

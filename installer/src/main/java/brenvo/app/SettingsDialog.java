@@ -17,10 +17,10 @@ import javax.swing.JPanel;
 import javax.swing.JTextField;
 import javax.swing.WindowConstants;
 
-import static brenvo.app.FormParts.FIXED;
-import static brenvo.app.FormParts.FLEXIBLE;
-import static brenvo.app.FormParts.GROWS;
-import static brenvo.app.FormParts.cell;
+import static brenvo.app.WindowLayout.FIXED;
+import static brenvo.app.WindowLayout.FLEXIBLE;
+import static brenvo.app.WindowLayout.GROWS;
+import static brenvo.app.WindowLayout.cell;
 
 /** The modal settings dialog: the profile name, a live preview of the profile ID, OK and Cancel. */
 final class SettingsDialog extends JDialog {
@@ -42,9 +42,9 @@ final class SettingsDialog extends JDialog {
                         makeInstallIdFromDisplayName(nameField.getText()))));
 
         JPanel root = new JPanel(new GridLayoutManager(4, 1, new Insets(10, 10, 10, 10), -1, -1));
-        root.add(nameRow(), FormParts.fullWidth(0));
+        root.add(nameRow(), WindowLayout.fullWidth(0));
         root.add(preview, cell(1, 0, GridConstraints.ANCHOR_WEST, GridConstraints.FILL_NONE, FLEXIBLE, FIXED));
-        root.add(FormParts.filler(), FormParts.verticalFiller(2, 0));
+        root.add(WindowLayout.filler(), WindowLayout.verticalFiller(2, 0));
         root.add(buttonRow(), new GridConstraints(3, 0, 1, 1, GridConstraints.ANCHOR_CENTER,
                 GridConstraints.FILL_BOTH, GROWS, FIXED, new Dimension(BUTTON_ROW_MIN_WIDTH, -1), null, null));
         setContentPane(root);
@@ -69,7 +69,7 @@ final class SettingsDialog extends JDialog {
         JPanel row = new JPanel(new GridLayoutManager(1, 3, new Insets(0, 0, 0, 0), -1, -1));
         row.add(new JLabel(Lang.require("dialog.settings.displayname")),
                 cell(0, 0, GridConstraints.ANCHOR_WEST, GridConstraints.FILL_NONE, FIXED, FIXED));
-        row.add(FormParts.filler(), FormParts.horizontalFiller(0, 1));
+        row.add(WindowLayout.filler(), WindowLayout.horizontalFiller(0, 1));
         row.add(nameField, cell(0, 2, GridConstraints.ANCHOR_WEST, GridConstraints.FILL_HORIZONTAL, GROWS, FIXED,
                 new Dimension(NAME_FIELD_WIDTH, -1)));
         return row;
@@ -78,7 +78,7 @@ final class SettingsDialog extends JDialog {
     private JPanel buttonRow() {
         JPanel row = new JPanel(new GridLayoutManager(1, 3, new Insets(0, 0, 0, 0), -1, -1));
         ((GridLayoutManager) row.getLayout()).setSameSizeHorizontally(true);
-        row.add(FormParts.filler(), FormParts.horizontalFiller(0, 0));
+        row.add(WindowLayout.filler(), WindowLayout.horizontalFiller(0, 0));
         row.add(okButton, cell(0, 1, GridConstraints.ANCHOR_CENTER, GridConstraints.FILL_HORIZONTAL, FLEXIBLE,
                 FIXED));
         row.add(cancelButton, cell(0, 2, GridConstraints.ANCHOR_CENTER, GridConstraints.FILL_HORIZONTAL, FLEXIBLE,

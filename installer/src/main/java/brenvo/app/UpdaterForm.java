@@ -12,28 +12,28 @@ import javax.swing.JLabel;
 import javax.swing.JPanel;
 import javax.swing.JProgressBar;
 
-import static brenvo.app.FormParts.FIXED;
-import static brenvo.app.FormParts.FLEXIBLE;
-import static brenvo.app.FormParts.cell;
+import static brenvo.app.WindowLayout.FIXED;
+import static brenvo.app.WindowLayout.FLEXIBLE;
+import static brenvo.app.WindowLayout.cell;
 
 /** The updater window: picture, description, the Update button carrying progress, and the bar. */
 final class UpdaterForm extends JFrame {
     private final JButton updateButton = new JButton(Lang.require("window.updater.button.update"));
-    private final JProgressBar progressBar = FormParts.progressBar();
+    private final JProgressBar progressBar = WindowLayout.progressBar();
 
     UpdaterForm(App app) {
         JPanel root = new JPanel(new GridLayoutManager(5, 1, new Insets(0, 10, 10, 10), -1, -1));
-        root.add(FormParts.picture(), FormParts.pictureCell(0));
+        root.add(WindowLayout.picture(), WindowLayout.pictureCell(0));
         root.add(new JLabel(Lang.require("window.updater.label.message")),
                 cell(1, 0, GridConstraints.ANCHOR_WEST, GridConstraints.FILL_NONE, FLEXIBLE, FIXED));
-        root.add(FormParts.filler(), FormParts.verticalFiller(2, 0));
-        root.add(updateButton, FormParts.fullWidth(3));
-        root.add(progressBar, FormParts.fullWidth(4));
+        root.add(WindowLayout.filler(), WindowLayout.verticalFiller(2, 0));
+        root.add(updateButton, WindowLayout.fullWidth(3));
+        root.add(progressBar, WindowLayout.fullWidth(4));
         setContentPane(root);
 
         updateButton.addActionListener(event -> app.update());
 
-        FormParts.finishMainWindow(this, app);
+        WindowLayout.finishMainWindow(this, app);
     }
 
     void setProgressBar(int percent) {

@@ -18,8 +18,8 @@ import javax.swing.JPanel;
 import javax.swing.JProgressBar;
 import javax.swing.WindowConstants;
 
-/** Pieces and grid constraints that the windows share. */
-final class FormParts {
+/** The layout the windows share: grid constraints, fillers, the picture, the progress bar, the main window's finish. */
+final class WindowLayout {
     static final int FIXED = GridConstraints.SIZEPOLICY_FIXED;
     static final int GROWS = GridConstraints.SIZEPOLICY_CAN_SHRINK | GridConstraints.SIZEPOLICY_CAN_GROW
             | GridConstraints.SIZEPOLICY_WANT_GROW;
@@ -27,7 +27,7 @@ final class FormParts {
 
     private static final int PICTURE_SIZE = 256;
 
-    private FormParts() {
+    private WindowLayout() {
     }
 
     static GridConstraints cell(int row, int column, int anchor, int fill, int hPolicy, int vPolicy) {
@@ -66,7 +66,7 @@ final class FormParts {
 
     /** The picture: the layout's modpack logo, replaced by the application icon. */
     static JLabel picture() {
-        URL initial = FormParts.class.getResource("/installer_images/velmora_modpack_1x.png");
+        URL initial = WindowLayout.class.getResource("/installer_images/velmora_modpack_1x.png");
         if (initial == null) {
             throw new IllegalStateException("Missing resource /installer_images/velmora_modpack_1x.png");
         }
