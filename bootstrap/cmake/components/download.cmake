@@ -6,9 +6,16 @@ set(VELMORA_RUNTIME_META_BASE "https://piston-meta.mojang.com" CACHE STRING
     "Base address of the Java runtime metadata service (scheme and host, no trailing slash)")
 set(VELMORA_HOMEPAGE "https://velmora.net" CACHE STRING
     "The product's web address, shown in the user agent")
-# Limits for waiting on a response head and for reading a body whole.
+# Limits for waiting on a response head and for a body that must keep moving:
+# no wait for its next piece longer than the stall limit, and once the floor's
+# grace time has passed since the head, an average rate at or above the floor.
 set(VELMORA_HTTP_HEAD_TIMEOUT_MS 30000 CACHE STRING "Time limit for a response head, in milliseconds")
-set(VELMORA_HTTP_BODY_TIMEOUT_MS 30000 CACHE STRING "Time limit for reading a response body, in milliseconds")
+set(VELMORA_HTTP_BODY_STALL_MS 30000 CACHE STRING
+    "Longest wait for the next piece of a response body, in milliseconds")
+set(VELMORA_HTTP_BODY_FLOOR_AFTER_MS 30000 CACHE STRING
+    "Time after a response head from which a body's average rate must reach the floor, in milliseconds")
+set(VELMORA_HTTP_BODY_FLOOR_BYTES_PER_S 16384 CACHE STRING
+    "Lowest average rate of a response body once its grace time has passed, in bytes per second (0: none)")
 
 configure_file(${CMAKE_SOURCE_DIR}/src/download/settings.h.in
                ${CMAKE_BINARY_DIR}/generated/download/settings.h @ONLY)

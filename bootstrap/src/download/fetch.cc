@@ -9,7 +9,9 @@ HttpClientSettings compiled_client_settings() {
   HttpClientSettings settings;
   settings.user_agent = std::string("velmora-native-bootstrap 1.0 (") + settings::homepage + ")";
   settings.head_timeout = std::chrono::milliseconds(settings::http_head_timeout_ms);
-  settings.body_timeout = std::chrono::milliseconds(settings::http_body_timeout_ms);
+  settings.body_stall = std::chrono::milliseconds(settings::http_body_stall_ms);
+  settings.body_floor_after = std::chrono::milliseconds(settings::http_body_floor_after_ms);
+  settings.body_floor_bytes_per_second = settings::http_body_floor_bytes_per_second;
   settings.max_redirects = 10;
   return settings;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #ifdef _WIN32
 #include <windows.h>
 
@@ -25,7 +27,8 @@ constexpr BodySize any_size{document_size_ceiling, false};
 HttpClientSettings quick_settings() {
   HttpClientSettings settings = compiled_client_settings();
   settings.head_timeout = std::chrono::milliseconds(2500);
-  settings.body_timeout = std::chrono::milliseconds(2500);
+  settings.body_stall = std::chrono::milliseconds(2500);
+  settings.body_floor_after = std::chrono::milliseconds(2500);
   return settings;
 }
 
@@ -81,7 +84,12 @@ TEST_F(Fetch, FaultTable) {
       // The head limit covers the whole head, however slowly it trickles in,
       // and every redirect on the way, however quick each hop is on its own.
       {"/_slowhops/4/1000", "error sending request for url ({url}) | operation timed out"},
+      // A body that stops fails; one that keeps moving at a fair rate finishes
+      // however far past every limit it goes (200 kB at 50 kB/s), and one that
+      // keeps moving below the rate floor fails once the floor applies.
       {"/_slowbody/7000", "error decoding response body for url ({url}) | operation timed out"},
+      {"/_trickle/10000/200", "ok"},
+      {"/_trickle/1000/900", "error decoding response body for url ({url}) | operation timed out"},
       {"/_truncate", "error decoding response body for url ({url})"},
       {"/_drop", "error sending request for url ({url})"},
   };
@@ -94,6 +102,30 @@ TEST_F(Fetch, FaultTable) {
     if (c.prefixes == "/_truncate" || c.prefixes == "/_drop") got = got.substr(0, got.find(" | "));
     EXPECT_EQ(got, expected) << c.prefixes;
   }
+}
+
+// The compiled-in limits at their real length, both cases at once so the
+// pair costs one minute: a body that stalls for 31 s fails, and a body that
+// takes a minute but keeps arriving at about 20 kB/s succeeds.
+TEST_F(Fetch, RealLimitsFailAStalledBodyAndFinishASlowSteadyOne) {
+  std::string big;
+  while (big.size() < 1200000) big += body_;
+  big.resize(1200000);
+  world_->put("fetch/big.bin", big);
+  std::string stalled = world_->base() + "/_slowbody/31000/files/fetch/body.txt";
+  std::string steady = world_->base() + "/_trickle/20000/1000/files/fetch/big.bin";
+  auto fetch_with_compiled_limits = [](const std::string& url, const std::string& expected) {
+    auto client = build_client(compiled_client_settings());
+    if (!client) return client.error().message();
+    return outcome(fetch_bytes(**client, url, any_size), expected);
+  };
+  std::string stalled_outcome;
+  std::thread other([&] { stalled_outcome = fetch_with_compiled_limits(stalled, body_); });
+  std::string steady_outcome = fetch_with_compiled_limits(steady, big);
+  other.join();
+  EXPECT_EQ(stalled_outcome,
+            "error decoding response body for url (" + stalled + ") | operation timed out");
+  EXPECT_EQ(steady_outcome, "ok");
 }
 
 // A head sent one byte a second never completes within the limit, although

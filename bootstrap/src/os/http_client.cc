@@ -47,3 +47,32 @@ bool is_valid_header_value(std::string_view text) {
 }
 
 }  // namespace velmora
+
+namespace velmora {
+
+BodyPace::BodyPace(const HttpClientSettings& settings, Clock::time_point head_at)
+    : stall_(settings.body_stall),
+      floor_after_(settings.body_floor_after),
+      floor_(settings.body_floor_bytes_per_second),
+      head_at_(head_at),
+      last_piece_(head_at) {}
+
+void BodyPace::received(std::uint64_t bytes, Clock::time_point now) {
+  if (bytes == 0) return;
+  received_ += bytes;
+  last_piece_ = now;
+}
+
+BodyPace::Clock::time_point BodyPace::deadline() const {
+  Clock::time_point stalled = last_piece_ + stall_;
+  if (floor_ == 0) return stalled;
+  // The average since the head stays at or above the floor until the
+  // received bytes would have taken longer than this at the floor's rate.
+  // Split so that no product can overflow for any body size.
+  std::uint64_t earned_ms = received_ / floor_ * 1000 + received_ % floor_ * 1000 / floor_;
+  auto allowed = std::max<std::chrono::milliseconds>(
+      floor_after_, std::chrono::milliseconds(static_cast<std::int64_t>(earned_ms)));
+  return std::min(stalled, head_at_ + allowed);
+}
+
+}  // namespace velmora

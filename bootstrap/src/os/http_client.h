@@ -18,9 +18,34 @@ struct HttpClientSettings {
   // Waiting for a response head, from the moment the request is handed over
   // (redirects included).
   std::chrono::milliseconds head_timeout{30000};
-  // Reading one body whole, from the start of the read.
-  std::chrono::milliseconds body_timeout{30000};
+  // A body must keep moving: it fails when nothing arrives for `body_stall`,
+  // or when, once `body_floor_after` has passed since its head, its average
+  // rate since the head is below `body_floor_bytes_per_second`. A slow line
+  // that keeps going finishes however long the body takes.
+  std::chrono::milliseconds body_stall{30000};
+  std::chrono::milliseconds body_floor_after{30000};
+  std::uint64_t body_floor_bytes_per_second = 16384;
   int max_redirects = 10;
+};
+
+// The pace rule of one body, counted from its head; both layers feed it
+// every piece as it arrives.
+class BodyPace {
+ public:
+  using Clock = std::chrono::steady_clock;
+  BodyPace(const HttpClientSettings& settings, Clock::time_point head_at);
+  void received(std::uint64_t bytes, Clock::time_point now);
+  // The moment the body fails unless more of it arrives first.
+  Clock::time_point deadline() const;
+  bool failed(Clock::time_point now) const { return now >= deadline(); }
+
+ private:
+  std::chrono::milliseconds stall_;
+  std::chrono::milliseconds floor_after_;
+  std::uint64_t floor_;
+  Clock::time_point head_at_;
+  Clock::time_point last_piece_;
+  std::uint64_t received_ = 0;
 };
 
 // How large a body may be. A body that grows past `limit` (counted after

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "os/body_hasher.h"
@@ -39,7 +40,7 @@ struct Transfer {
   BodyHasher* hasher = nullptr;
   BodySize size;
   Clock::time_point started;
-  Clock::time_point body_started;
+  std::optional<BodyPace> pace;
   bool head_done = false;
   bool timed_out = false;
   bool out_of_memory = false;
@@ -79,7 +80,7 @@ struct Transfer {
                                        status == 307 || status == 308);
       if (interim || redirect) return true;
       head_done = true;
-      body_started = Clock::now();
+      pace.emplace(*settings, Clock::now());
       response.status = status;
       // A body announced larger than allowed is refused before it is read.
       if (!encoded && content_length > 0 &&
@@ -108,6 +109,7 @@ struct Transfer {
   // pieces arrive: one network read of a compressed body can decode to far
   // more than the read itself.
   bool append(std::string_view piece) {
+    if (pace) pace->received(piece.size(), Clock::now());
     if (over_time()) return false;
     std::string& body = response.body;
     if (piece.size() > size.limit - std::min<std::uint64_t>(body.size(), size.limit)) {
@@ -131,8 +133,7 @@ struct Transfer {
 
   bool over_time() {
     auto now = Clock::now();
-    timed_out = head_done ? now - body_started > settings->body_timeout
-                          : now - started > settings->head_timeout;
+    timed_out = head_done ? pace->failed(now) : now - started > settings->head_timeout;
     return timed_out;
   }
 };

@@ -333,12 +333,13 @@ class WinHttpClient final : public HttpClient {
     return errors::with_url(errors::sending, target, winhttp_error(code));
   }
 
-  // Reads the whole body within the body limit and its size limit: before
-  // every wait the receive time limit is cut to what is left of it, and
-  // every piece the system hands over (decoded, when it decodes) counts.
+  // Reads the whole body within its pace rule and its size limit: before
+  // every wait the receive time limit is cut to the moment the body would
+  // fail if nothing more came, and every piece the system hands over
+  // (decoded, when it decodes) counts.
   Status read_body(HINTERNET request, const std::string& target,
                    std::optional<std::uint64_t> exact_length, BodySize size, std::string& body) {
-    auto deadline = Clock::now() + settings_.body_timeout;
+    BodyPace pace(settings_, Clock::now());
     auto timed_out = [&] {
       return errors::with_url(errors::decoding, target, Error(std::string(errors::timed_out)));
     };
@@ -353,14 +354,15 @@ class WinHttpClient final : public HttpClient {
       });
       for (;;) {
         auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(pace.deadline() - Clock::now())
+                .count();
         if (left <= 0) return timed_out();
         DWORD wait = static_cast<DWORD>(left);
         WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_TIMEOUT, &wait, sizeof wait);
         DWORD available = 0;
         if (!WinHttpQueryDataAvailable(request, &available)) {
           DWORD code = GetLastError();
-          if (is_timeout(code) || Clock::now() >= deadline) return timed_out();
+          if (is_timeout(code) || pace.failed(Clock::now())) return timed_out();
           return errors::with_url(errors::decoding, target, winhttp_error(code));
         }
         if (available == 0) break;
@@ -376,13 +378,14 @@ class WinHttpClient final : public HttpClient {
         if (!WinHttpReadData(request, body.data() + at, available, &read)) {
           body.resize(at);
           DWORD code = GetLastError();
-          if (is_timeout(code) || Clock::now() >= deadline) return timed_out();
+          if (is_timeout(code) || pace.failed(Clock::now())) return timed_out();
           return errors::with_url(errors::decoding, target, winhttp_error(code));
         }
         body.resize(at + read);
         if (read == 0) break;
         hasher_.published(body.size());
-        if (Clock::now() >= deadline) return timed_out();
+        pace.received(read, Clock::now());
+        if (pace.failed(Clock::now())) return timed_out();
       }
     } catch (const std::bad_alloc&) {
       return errors::with_url(errors::decoding, target, Error("out of memory"));
