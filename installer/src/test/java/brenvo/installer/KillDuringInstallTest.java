@@ -14,6 +14,7 @@ import java.io.InputStreamReader;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.security.SecureRandom;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Random;
@@ -27,6 +28,10 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
  * A child JVM installs in a loop and is killed at random moments; whatever it
  * leaves behind must be whole: every profiles file, version document and
  * component list reads as complete JSON, the one from before or the one after.
+ *
+ * <p>The moments of the kills come from a seeded generator. The seed is printed with the
+ * test's figures; {@code -Dvelmora.killSeed=<seed>} rolls the same moments again, so a torn
+ * write once found can be looked at again.
  */
 @Timeout(180)
 class KillDuringInstallTest {
@@ -37,6 +42,7 @@ class KillDuringInstallTest {
     /** Long enough for a few rounds of both installs once warm, so kills land in every step. */
     private static final int KILL_WINDOW_MILLIS = 600;
     private static final int CHILDREN_AHEAD = 2;
+    private static final String SEED_PROPERTY = "velmora.killSeed";
     private static final String INITIAL_PROFILES = "{\"profiles\":{\"theirs\":{\"name\":\"Theirs\"}},\"version\":3}";
 
     @TempDir
@@ -47,7 +53,9 @@ class KillDuringInstallTest {
         Path vanillaRoot = Files.createDirectories(dir.resolve("minecraft"));
         Path prismRoot = Files.createDirectories(dir.resolve("prism/instances")).getParent();
         Files.writeString(vanillaRoot.resolve("launcher_profiles.json"), INITIAL_PROFILES);
-        Random random = new Random();
+        long seed = seed();
+        System.out.printf("kill test: seed %d (run again with -D%s=%d)%n", seed, SEED_PROPERTY, seed);
+        Random random = new Random(seed);
         long end = System.nanoTime() + BUDGET_NANOS;
         int kills = 0;
         int checked = 0;
@@ -71,13 +79,18 @@ class KillDuringInstallTest {
                 assertTrue(child.waitFor(30, TimeUnit.SECONDS));
             }
             kills++;
-            checked += checkWhole(vanillaRoot, prismRoot);
+            try {
+                checked += checkWhole(vanillaRoot, prismRoot);
+            } catch (AssertionError torn) {
+                throw new AssertionError("after kill " + kills + " with -D" + SEED_PROPERTY + "=" + seed + ": "
+                        + torn.getMessage(), torn);
+            }
         }
         for (Process spare : waiting) {
             spare.destroyForcibly();
             spare.waitFor(30, TimeUnit.SECONDS);
         }
-        System.out.printf("kill test: %d kills, %d documents checked%n", kills, checked);
+        System.out.printf("kill test: %d kills, %d documents checked, seed %d%n", kills, checked, seed);
         assertTrue(checked > kills, "no kill came after a first install");
         installBothGameVersionsAndFindNoLeftovers(vanillaRoot, prismRoot);
     }
@@ -99,6 +112,12 @@ class KillDuringInstallTest {
                 assertEquals(List.of(), leftovers, "temporary files left in " + root);
             }
         }
+    }
+
+    /** The given seed, or a new one. */
+    private static long seed() {
+        String given = System.getProperty(SEED_PROPERTY, "").strip();
+        return given.isEmpty() ? new SecureRandom().nextLong() : Long.parseLong(given);
     }
 
     private Process startChild(Path vanillaRoot, Path prismRoot, Path scratch) throws IOException {
