@@ -20,6 +20,7 @@ import velmora.testkit.fabric.FabricMetaService;
 import velmora.testkit.prism.PrismMetaService;
 import velmora.testkit.update.UpdateKey;
 import velmora.testkit.update.UpdateService;
+import velmora.testkit.windows.AgentJar;
 
 import java.io.IOException;
 import java.net.InetAddress;
@@ -257,24 +258,30 @@ class AgentIT {
         Path updaterCopy = install.agentArchive().resolveSibling("brenvo-updater.jar");
         String javaCommand = argumentsOf(jvmReports, updaterCopy).get(1).substring("java_command: ".length());
 
+        // The person at the updater's window is the window driver, loaded into the updater's JVM.
+        Path steps = dir.resolve("updater-steps.txt");
+        Path report = dir.resolve("updater-report.txt");
+        Files.writeString(steps, String.join("\n", "report " + report, "screenshots " + SCREENSHOTS,
+                "window UpdaterForm", "screenshot updater-window", "click Update", "message-box",
+                "expect \"The modpack has been updated.\"", "screenshot updater-done-box", "click OK") + "\n");
+        Path agent = AgentJar.write(dir.resolve("window-driver.jar"));
         List<String> command = new ArrayList<>(List.of(xvfbRun.toString(), "-a", "-s", "-screen 0 1280x1024x24",
-                GameProcess.JAVA, "-cp", Path.of(UpdaterWindowDriver.class.getProtectionDomain().getCodeSource()
-                        .getLocation().toURI()).toString(), UpdaterWindowDriver.class.getName(),
-                dir.resolve("updater.out").toString(), SCREENSHOTS.toString(), GameProcess.JAVA, "-jar"));
+                GameProcess.JAVA, "-javaagent:" + agent + "=" + steps, "-jar"));
         command.addAll(List.of(javaCommand.split(" ")));
         ProcessBuilder builder = new ProcessBuilder(command).directory(install.gameDir().toFile())
-                .redirectErrorStream(true).redirectOutput(dir.resolve("driver.out").toFile());
+                .redirectErrorStream(true).redirectOutput(dir.resolve("updater.out").toFile());
         builder.environment().put("JDK_JAVA_OPTIONS", "-Dbrenvo.fabricMetaUrls=" + String.join(",", fabric.mirrors())
                 + " -Dbrenvo.prismMetaUrl=" + prism.base());
-        Process driver = builder.start();
-        boolean ended = driver.waitFor(150, TimeUnit.SECONDS);
+        Process updater = builder.start();
+        boolean ended = updater.waitFor(150, TimeUnit.SECONDS);
         if (!ended) {
-            endJvms(driver.descendants(), dir.toString());
-            driver.waitFor(10, TimeUnit.SECONDS);
+            endJvms(updater.descendants(), dir.toString());
+            updater.waitFor(10, TimeUnit.SECONDS);
         }
-        String output = Files.readString(dir.resolve("driver.out")) + Files.readString(dir.resolve("updater.out"));
+        String output = Files.readString(dir.resolve("updater.out"));
         assertTrue(ended, output);
-        assertEquals(0, driver.exitValue(), output);
+        assertEquals(0, updater.exitValue(), output);
+        assertEquals("done", Files.readAllLines(report).getLast(), output);
         assertTrue(output.contains("Going to run in updater mode"), output);
 
         String versionId = Json.read(Files.readString(profiles)).at("profiles").at("velmora").at("lastVersionId")

@@ -32,8 +32,9 @@ import org.junit.jupiter.params.provider.MethodSource;
 import velmora.testkit.Response;
 import velmora.testkit.World;
 import velmora.testkit.update.UpdateService;
+import velmora.testkit.windows.WindowDriver;
 
-import static brenvo.app.GuiDriver.onEdt;
+import static velmora.testkit.windows.WindowDriver.onEdt;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertNull;
@@ -47,7 +48,7 @@ class InstallerWindowTest {
 
     private static World world;
     private static UpdateService updates;
-    private static GuiDriver gui;
+    private static WindowDriver gui;
 
     @BeforeAll
     static void startWorld() throws IOException {
@@ -55,7 +56,7 @@ class InstallerWindowTest {
         world = new World();
         updates = new UpdateService();
         updates.mountInto(world);
-        gui = new GuiDriver();
+        gui = new WindowDriver();
     }
 
     @AfterAll
@@ -73,19 +74,12 @@ class InstallerWindowTest {
     }
 
     private InstallerForm installerWindow() {
-        gui.waitFor("the installer window", () -> InstallerGui.installerForm() != null
-                && InstallerGui.installerForm().isShowing());
-        return InstallerGui.installerForm();
+        return gui.window("the installer window", InstallerForm.class, f -> f == InstallerGui.installerForm());
     }
 
     private static <T extends Window> T showing(Class<T> type) {
-        return onEdt(() -> GuiDriver.showingWindows().stream().filter(type::isInstance).map(type::cast)
+        return onEdt(() -> WindowDriver.showingWindows().stream().filter(type::isInstance).map(type::cast)
                 .findFirst().orElse(null));
-    }
-
-    private <T extends Window> T waitForShowing(Class<T> type) {
-        gui.waitFor("a " + type.getSimpleName(), () -> showing(type) != null);
-        return showing(type);
     }
 
     @Test
@@ -125,7 +119,7 @@ class InstallerWindowTest {
             gui.waitFor("Done on the button", () -> form.installButton().getText().equals("Done"));
 
             JDialog box = gui.messageBox();
-            assertEquals("The modpack has been installed.", GuiDriver.messageOf(box));
+            assertEquals("The modpack has been installed.", WindowDriver.messageOf(box));
             gui.screenshot(box, "installed-box");
             gui.clickButton(box, "OK");
             assertEquals(0, harness.awaitExit());
@@ -157,7 +151,7 @@ class InstallerWindowTest {
             gui.click(form.installButton());
             JDialog box = gui.messageBox();
             assertEquals("Problem installing modpack", onEdt(box::getTitle));
-            assertEquals(Lang.get("error.installing.message") + shown, GuiDriver.messageOf(box));
+            assertEquals(Lang.get("error.installing.message") + shown, WindowDriver.messageOf(box));
             assertEquals(0, onEdt(() -> form.progressBar().getValue()));
             assertEquals("Error", onEdt(() -> form.installButton().getText()));
             gui.screenshot(box, screenshot);
@@ -186,7 +180,7 @@ class InstallerWindowTest {
             gui.click(installerWindow().installButton());
             JDialog question = gui.messageBox();
             assertEquals("Launcher Open", onEdt(question::getTitle));
-            assertEquals(Lang.get("dialog.launcheropen.message"), GuiDriver.messageOf(question));
+            assertEquals(Lang.get("dialog.launcheropen.message"), WindowDriver.messageOf(question));
             if (status == 2) {
                 gui.screenshot(question, "launcher-open-question");
             }
@@ -211,7 +205,7 @@ class InstallerWindowTest {
             InstallerForm form = installerWindow();
 
             gui.click(form.settingsButton());
-            SettingsDialog dialog = waitForShowing(SettingsDialog.class);
+            SettingsDialog dialog = gui.window(SettingsDialog.class);
             assertEquals("Velmora", onEdt(() -> dialog.nameField().getText()));
             assertEquals(Lang.get("dialog.settings.installnamepreview", "velmora"),
                     onEdt(() -> dialog.preview().getText()));
@@ -226,7 +220,7 @@ class InstallerWindowTest {
             assertEquals("velmora", harness.app.presetAgentConfig().installName());
 
             gui.click(form.settingsButton());
-            SettingsDialog second = waitForShowing(SettingsDialog.class);
+            SettingsDialog second = gui.window(SettingsDialog.class);
             gui.click(second.nameField());
             gui.clearField();
             gui.type("My Pack 2");
@@ -238,7 +232,7 @@ class InstallerWindowTest {
                     "the target line is not refreshed by the settings dialog");
 
             gui.click(form.settingsButton());
-            SettingsDialog third = waitForShowing(SettingsDialog.class);
+            SettingsDialog third = gui.window(SettingsDialog.class);
             gui.click(third.nameField());
             gui.clearField();
             gui.click(third.okButton());
@@ -270,7 +264,7 @@ class InstallerWindowTest {
                 false, handler)) {
             InstallerForm form = installerWindow();
             gui.click(form.settingsButton());
-            SettingsDialog dialog = waitForShowing(SettingsDialog.class);
+            SettingsDialog dialog = gui.window(SettingsDialog.class);
             gui.click(dialog.nameField());
             gui.clearField();
             gui.type("Held Pack");
@@ -305,7 +299,7 @@ class InstallerWindowTest {
             gui.waitFor("the window marked as installing", () -> !form.installButton().isEnabled()
                     && !form.changeButton().isEnabled());
             gui.click(form.settingsButton());
-            SettingsDialog dialog = waitForShowing(SettingsDialog.class);
+            SettingsDialog dialog = gui.window(SettingsDialog.class);
             gui.screenshot(dialog, "silent-refresh-settings");
             gui.click(dialog.cancelButton());
             gui.waitFor("the settings dialog closed", () -> !dialog.isShowing());
@@ -326,7 +320,7 @@ class InstallerWindowTest {
             gui.click(installerWindow().installButton());
             JDialog box = gui.messageBox();
             assertEquals(Lang.get("error.installing.message") + "HTTP status 500 for URL " + failing
-                    + "latest_subchannel", GuiDriver.messageOf(box));
+                    + "latest_subchannel", WindowDriver.messageOf(box));
             gui.screenshot(box, "refresh-failed-box");
             gui.clickButton(box, "OK");
             assertEquals(1, harness.awaitExit());
@@ -340,7 +334,7 @@ class InstallerWindowTest {
         StandInHandler handler = new StandInHandler(app -> { });
         try (AppHarness harness = new AppHarness(List.of(VANILLA, PRISM), preset(updates.base()), false, false,
                 handler)) {
-            LauncherSelectionDialog dialog = waitForShowing(LauncherSelectionDialog.class);
+            LauncherSelectionDialog dialog = gui.window(LauncherSelectionDialog.class);
             assertEquals(-1, (int) onEdt(() -> dialog.launchers().getSelectedIndex()));
             assertFalse(onEdt(() -> dialog.selectButton().isEnabled()), "Select without a choice");
             gui.screenshot(dialog, "launcher-selection-dialog");
@@ -352,7 +346,7 @@ class InstallerWindowTest {
             assertTrue(onEdt(() -> form.changeButton().isEnabled()), "Change Launcher with two launchers");
 
             gui.click(form.changeButton());
-            LauncherSelectionDialog again = waitForShowing(LauncherSelectionDialog.class);
+            LauncherSelectionDialog again = gui.window(LauncherSelectionDialog.class);
             assertEquals(1, (int) onEdt(() -> again.launchers().getSelectedIndex()), "starts at the selection");
             chooseEntry(again, 0);
             gui.click(again.selectButton());
@@ -394,9 +388,8 @@ class InstallerWindowTest {
         });
         try (StderrCapture stderr = new StderrCapture();
              AppHarness harness = new AppHarness(List.of(VANILLA), preset(updates.base()), true, false, handler)) {
-            gui.waitFor("the updater window", () -> InstallerGui.updaterForm() != null
-                    && InstallerGui.updaterForm().isShowing());
-            UpdaterForm form = InstallerGui.updaterForm();
+            UpdaterForm form = gui.window("the updater window", UpdaterForm.class,
+                    f -> f == InstallerGui.updaterForm());
             assertNull(InstallerGui.installerForm(), "the updater window alone");
             assertFalse(onEdt(() -> form.getIconImages().isEmpty()), "window icon");
             if (status == 0) {
@@ -404,7 +397,7 @@ class InstallerWindowTest {
             }
             gui.click(form.updateButton());
             JDialog box = gui.messageBox();
-            assertEquals(shown, GuiDriver.messageOf(box));
+            assertEquals(shown, WindowDriver.messageOf(box));
             assertFalse(onEdt(() -> form.updateButton().isEnabled()), "Update stays off");
             if (status == 0) {
                 assertEquals("Done", onEdt(() -> form.updateButton().getText()));

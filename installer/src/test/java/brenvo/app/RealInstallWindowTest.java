@@ -18,6 +18,7 @@ import velmora.testkit.World;
 import velmora.testkit.fabric.FabricMetaService;
 import velmora.testkit.prism.PrismMetaService;
 import velmora.testkit.update.UpdateService;
+import velmora.testkit.windows.WindowDriver;
 
 import javax.swing.JDialog;
 import java.io.IOException;
@@ -33,7 +34,7 @@ import java.util.Optional;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.TimeUnit;
 
-import static brenvo.app.GuiDriver.onEdt;
+import static velmora.testkit.windows.WindowDriver.onEdt;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
@@ -47,7 +48,7 @@ class RealInstallWindowTest {
     private static FabricMetaService fabric;
     private static PrismMetaService prism;
     private static UpdateService updates;
-    private static GuiDriver gui;
+    private static WindowDriver gui;
 
     @TempDir
     Path home;
@@ -65,7 +66,7 @@ class RealInstallWindowTest {
         fabric.mountInto(world);
         prism.mountInto(world);
         updates.mountInto(world);
-        gui = new GuiDriver();
+        gui = new WindowDriver();
     }
 
     @AfterAll
@@ -101,13 +102,12 @@ class RealInstallWindowTest {
         App app = new App(Optional.of(List.of(launcher)), Optional.of(preset), false, environment);
         Thread main = Thread.ofPlatform().name("main-under-test").start(app::start);
         try {
-            gui.waitFor("the installer window", () -> InstallerGui.installerForm() != null
-                    && InstallerGui.installerForm().isShowing());
-            InstallerForm form = InstallerGui.installerForm();
+            InstallerForm form = gui.window("the installer window", InstallerForm.class,
+                    f -> f == InstallerGui.installerForm());
             gui.click(form.installButton());
             JDialog box = gui.messageBox();
             gui.screenshot(box, screenshot);
-            String message = GuiDriver.messageOf(box);
+            String message = WindowDriver.messageOf(box);
             gui.clickButton(box, "OK");
             int status = exit.get(60, TimeUnit.SECONDS);
             return new Outcome(status, message, onEdt(() -> form.installButton().getText()));
