@@ -2,7 +2,14 @@
 # Runs a command with a display of its own: a private Xvfb on whatever display
 # number the server finds free (-displayfd, so parallel runs never collide),
 # stopped again when the command ends. Usage: scripts/with-display.sh CMD [ARGS...]
+# With --only first (scripts/with-display.sh --only [VAR=VALUE...] CMD [ARGS...]) the
+# command gets nothing of this environment but DISPLAY and the given variables.
 set -uo pipefail
+only=()
+if [ "${1:-}" = --only ]; then
+  shift
+  only=(env -i)
+fi
 fifo_dir=$(mktemp -d)
 trap 'rm -rf "$fifo_dir"' EXIT
 mkfifo "$fifo_dir/display"
@@ -14,7 +21,7 @@ if ! read -r -t 30 number <"$fifo_dir/display"; then
   kill "$xvfb" 2>/dev/null
   exit 1
 fi
-DISPLAY=":$number" "$@"
+DISPLAY=":$number" "${only[@]}" ${only:+DISPLAY=":$number"} "$@"
 status=$?
 kill "$xvfb" 2>/dev/null
 wait "$xvfb" 2>/dev/null

@@ -29,3 +29,8 @@ trap run_exit_commands EXIT
 make_sandbox() {
   sandbox=$(mktemp -d "${2:-${TMPDIR:-/tmp}}/velmora-e2e-$1.XXXXXX")
 }
+
+source "$top/tests/e2e/lib/process.sh"
+source "$top/tests/e2e/lib/world.sh"
+source "$top/tests/e2e/lib/windows.sh"
+source "$top/tests/e2e/lib/game.sh"
