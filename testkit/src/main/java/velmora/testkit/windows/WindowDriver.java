@@ -20,7 +20,6 @@ import java.awt.event.WindowEvent;
 import java.awt.image.BufferedImage;
 import java.io.IOException;
 import java.io.UncheckedIOException;
-import java.lang.reflect.InvocationTargetException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.time.Duration;
@@ -29,6 +28,10 @@ import java.util.List;
 import java.util.Objects;
 import java.util.Optional;
 import java.util.concurrent.Callable;
+import java.util.concurrent.ExecutionException;
+import java.util.concurrent.FutureTask;
+import java.util.concurrent.TimeUnit;
+import java.util.concurrent.TimeoutException;
 import java.util.function.Function;
 import java.util.function.Predicate;
 
@@ -89,41 +92,31 @@ public final class WindowDriver {
 
     // --- Reading the windows ------------------------------------------------------------
 
-    /** Reads something off the windows on the event thread. */
+    /**
+     * Reads something off the windows on the event thread; a thread that never gets there (the
+     * event thread blocked) fails after the default time limit.
+     */
     public static <T> T onEdt(Callable<T> read) {
+        FutureTask<T> task = new FutureTask<>(read);
         if (SwingUtilities.isEventDispatchThread()) {
-            try {
-                return read.call();
-            } catch (Exception e) {
-                throw new IllegalStateException(e);
-            }
+            task.run();
+        } else {
+            SwingUtilities.invokeLater(task);
         }
-        Object[] result = new Object[1];
         try {
-            SwingUtilities.invokeAndWait(() -> {
-                try {
-                    result[0] = read.call();
-                } catch (RuntimeException | Error e) {
-                    throw e;
-                } catch (Exception e) {
-                    throw new IllegalStateException(e);
-                }
-            });
+            return task.get(DEFAULT_LIMIT.toMillis(), TimeUnit.MILLISECONDS);
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();
-            throw new IllegalStateException(e);
-        } catch (InvocationTargetException e) {
-            if (e.getCause() instanceof RuntimeException runtime) {
-                throw runtime;
+            throw new IllegalStateException("Interrupted waiting for the event thread", e);
+        } catch (TimeoutException e) {
+            throw new AssertionError("The event thread did not answer within " + DEFAULT_LIMIT.toSeconds() + " s");
+        } catch (ExecutionException e) {
+            switch (e.getCause()) {
+                case RuntimeException runtime -> throw runtime;
+                case Error error -> throw error;
+                default -> throw new IllegalStateException(e.getCause());
             }
-            if (e.getCause() instanceof Error error) {
-                throw error;
-            }
-            throw new IllegalStateException(e.getCause());
         }
-        @SuppressWarnings("unchecked")
-        T value = (T) result[0];
-        return value;
     }
 
     /** The windows showing now (call on the event thread or through {@link #onEdt}). */
