@@ -63,6 +63,8 @@ public final class WindowDriver {
     public static final Duration DEFAULT_LIMIT = Duration.ofSeconds(30);
     /** The longest a wait sleeps between two looks when no event wakes it. */
     private static final long LOOK_MILLIS = 20;
+    /** How long the pointer may miss a component before its window is put in its place again. */
+    private static final long REPLACE_NANOS = TimeUnit.SECONDS.toNanos(2);
 
     private final Robot robot;
     private final WindowEvents events;
@@ -386,10 +388,18 @@ public final class WindowDriver {
 
     /**
      * Moves the pointer to the middle of the area until the component, asked on the event
-     * thread, says the pointer is over it: until then its window may not be mapped yet, may be
-     * on its way to its place, or may lie under another window.
+     * thread, says the pointer is over it: until then its window may not be mapped yet, or may
+     * lie under another window.
+     *
+     * <p>Or the window is not where Java believes it is. Without a window manager the X
+     * toolkit now and then keeps the first place of a new window, the corner where its native
+     * window was made, after the window has moved to the middle of the screen: every click
+     * aimed by Java's idea then misses. When the pointer does not get over the component in a
+     * while, the window is asked to go where Java believes it is, which brings the two to the
+     * same place; it is asked again while the wait lasts.
      */
     private void pointAt(Component component, Function<Component, Rectangle> area, String what) {
+        long[] placedAt = {System.nanoTime()};
         waitForValue("the pointer over " + what, () -> {
             if (!component.isShowing()) {
                 throw new AssertionError(what + " is no longer showing");
@@ -401,12 +411,25 @@ public final class WindowDriver {
             if (pointer != null && part.contains(pointer)) {
                 return Optional.of(Boolean.TRUE);
             }
+            if (System.nanoTime() - placedAt[0] > REPLACE_NANOS) {
+                placeWhereJavaBelieves(windowOf(component));
+                placedAt[0] = System.nanoTime();
+            }
             PointerInfo now = MouseInfo.getPointerInfo();
             if (now == null || !now.getLocation().equals(target)) {
                 robot.mouseMove(target.x, target.y);
             }
             return Optional.empty();
         });
+    }
+
+    /** Moves the window away and back, so the window system puts it where Java has it. */
+    private static void placeWhereJavaBelieves(Window window) {
+        Point believed = window.getLocation();
+        System.err.println("window driver: the pointer misses " + describe(window) + "; putting it at "
+                + believed.x + "," + believed.y + ", where Java has it");
+        window.setLocation(believed.x + 1, believed.y);
+        window.setLocation(believed);
     }
 
     private static Window windowOf(Component component) {
