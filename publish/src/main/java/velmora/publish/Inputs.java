@@ -11,16 +11,13 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
-import java.security.GeneralSecurityException;
-import java.security.KeyFactory;
-import java.security.spec.X509EncodedKeySpec;
-import java.util.Base64;
 import java.util.Set;
 import java.util.jar.Attributes;
 import java.util.jar.JarInputStream;
 import java.util.jar.Manifest;
 import java.util.regex.Pattern;
 import velmora.common.JsonStrings;
+import velmora.common.SignatureCheck;
 
 /** Checks of what a maintainer gives the tool, each failing with a message that says what is wrong. */
 public final class Inputs {
@@ -118,9 +115,10 @@ public final class Inputs {
     /** A public key as the installer reads it: Base64 of an Ed25519 X.509 SubjectPublicKeyInfo. */
     public static String publicKey(String text) throws PublishException {
         try {
-            KeyFactory.getInstance("Ed25519").generatePublic(new X509EncodedKeySpec(Base64.getDecoder().decode(text)));
+            // The installer reads the key by the same rule.
+            SignatureCheck.forKey(text);
             return text;
-        } catch (GeneralSecurityException | IllegalArgumentException e) {
+        } catch (IllegalArgumentException e) {
             throw new PublishException("\"" + text + "\" is not a Base64 Ed25519 public key");
         }
     }
