@@ -5,11 +5,14 @@ import com.intellij.uiDesigner.core.GridConstraints;
 import com.intellij.uiDesigner.core.GridLayoutManager;
 import com.intellij.uiDesigner.core.Spacer;
 
+import java.awt.Component;
 import java.awt.Dimension;
+import java.awt.Graphics;
 import java.awt.event.WindowAdapter;
 import java.awt.event.WindowEvent;
 import java.net.URL;
 
+import javax.swing.Icon;
 import javax.swing.ImageIcon;
 import javax.swing.JButton;
 import javax.swing.JFrame;
@@ -64,15 +67,47 @@ final class WindowLayout {
         return new Spacer();
     }
 
-    /** The picture: the layout's modpack logo, replaced by the application icon. */
+    /**
+     * The picture: the layout's modpack logo, replaced by the application icon. The logo is
+     * read only if it is ever painted, which it never is: decoding it would cost the first
+     * window a picture nobody sees.
+     */
     static JLabel picture() {
         URL initial = WindowLayout.class.getResource("/installer_images/velmora_modpack_1x.png");
         if (initial == null) {
             throw new IllegalStateException("Missing resource /installer_images/velmora_modpack_1x.png");
         }
-        JLabel picture = new JLabel(new ImageIcon(initial));
+        JLabel picture = new JLabel(new UnreadPicture(initial));
         picture.setIcon(new ImageIcon(IconUtil.getSwingIcon()));
         return picture;
+    }
+
+    /** A picture of the slot's size that reads its image on its first paint. */
+    private static final class UnreadPicture implements Icon {
+        private final URL source;
+        private ImageIcon image;
+
+        UnreadPicture(URL source) {
+            this.source = source;
+        }
+
+        @Override
+        public void paintIcon(Component c, Graphics g, int x, int y) {
+            if (image == null) {
+                image = new ImageIcon(source);
+            }
+            image.paintIcon(c, g, x, y);
+        }
+
+        @Override
+        public int getIconWidth() {
+            return PICTURE_SIZE;
+        }
+
+        @Override
+        public int getIconHeight() {
+            return PICTURE_SIZE;
+        }
     }
 
     /** Icon, size to content, and closing by the frame ends the process with status 0. */
