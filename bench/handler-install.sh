@@ -13,9 +13,7 @@ work="$top/build/bench-handlers"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$top"
-quiet() { "$@" > "$work/mvn.log" 2>&1 || { cat "$work/mvn.log" >&2; return 1; }; }
-quiet mvn -q -B -o -pl installer -am test-compile -DskipTests
-(cd installer && quiet mvn -q -B dependency:build-classpath -Dmdep.includeScope=test -Dmdep.outputFile="$work/cp.txt")
-cp="$top/installer/target/test-classes:$top/installer/target/classes:$(cat "$work/cp.txt")"
+source "$top/bench/lib/installer-test-classpath.sh"
+cp=$(installer_test_classpath "$work")
 java -Dorg.slf4j.simpleLogger.defaultLogLevel=warn -cp "$cp" brenvo.installer.HandlerInstallBenchmark "$work/run" "$runs" \
   2> >(grep -v ' INFO ' >&2)
