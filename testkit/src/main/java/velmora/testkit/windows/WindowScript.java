@@ -252,7 +252,7 @@ public final class WindowScript {
         System.err.println("window driver: " + line);
         if (report != null) {
             try {
-                Files.writeString(report, line + System.lineSeparator(), StandardCharsets.UTF_8,
+                Files.writeString(report, line + "\n", StandardCharsets.UTF_8,
                         StandardOpenOption.CREATE, StandardOpenOption.APPEND);
             } catch (IOException e) {
                 System.err.println("window driver: cannot write the report: " + e);
