@@ -14,6 +14,7 @@ import brenvo.model.AgentConfig;
 import brenvo.model.SubchannelNames;
 import brenvo.model.UpdateOrder;
 import brenvo.util.Lang;
+import brenvo.util.OperatingSystem;
 import brenvo.util.Verifier;
 import mjson.Json;
 import org.slf4j.Logger;
@@ -79,7 +80,7 @@ public final class App extends ForwardingExecutorService implements AppFramework
         // A new virtual thread per task, named so that every log line says which worker wrote it.
         this.executor = Executors.newThreadPerTaskExecutor(Thread.ofVirtual().name("installer-worker-", 0).factory());
         // One client for every service, built in the background once the first window has painted.
-        this.httpClient = new BackgroundHttpClient(InstallerGui.firstPaint(),
+        this.httpClient = new BackgroundHttpClient(FirstPaint.stage(),
                 () -> MetaHttpClient.create(environment.services().productUrl(), executor), executor);
         this.fabricMeta = new FabricMeta(httpClient, environment.services().fabricMetaServers(), executor);
         this.agentMeta = new AgentMeta();
@@ -122,6 +123,12 @@ public final class App extends ForwardingExecutorService implements AppFramework
 
     /** The archive's splash picture, when Java's launcher showed one, closed; no window opens to close it. */
     private static void closeSplash() {
+        // Without a display no splash can be up; asking the toolkit would load it for nothing.
+        boolean noDisplay = OperatingSystem.CURRENT == OperatingSystem.LINUX && System.getenv("DISPLAY") == null
+                && System.getenv("WAYLAND_DISPLAY") == null;
+        if (Boolean.getBoolean("java.awt.headless") || noDisplay) {
+            return;
+        }
         if (GraphicsEnvironment.isHeadless()) {
             return;
         }
@@ -198,7 +205,7 @@ public final class App extends ForwardingExecutorService implements AppFramework
      * request's set-up is not what the player waits to see.
      */
     CompletableFuture<AgentConfig> refreshPresetAgentConfig() {
-        return InstallerGui.firstPaint().toCompletableFuture()
+        return FirstPaint.stage().toCompletableFuture()
                 .thenComposeAsync(painted -> updateMeta.getLatestSubchannel(), executor).thenComposeAsync(latest -> {
             Optional<Verifier> verifier = Verifier.create(presetAgentConfig().subchannelInfo().publicKey());
             LOGGER.info("Latest subchannel is {}, getting info for it...", SubchannelNames.quote(latest));

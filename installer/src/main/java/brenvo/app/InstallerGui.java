@@ -20,7 +20,6 @@ import java.lang.reflect.InvocationTargetException;
 import java.time.Duration;
 import java.util.List;
 import java.util.concurrent.CompletableFuture;
-import java.util.concurrent.CompletionStage;
 import java.util.concurrent.TimeUnit;
 import java.util.function.Consumer;
 import java.util.function.Supplier;
@@ -48,12 +47,7 @@ public final class InstallerGui {
     private InstallerGui() {
     }
 
-    /**
-     * Completed once the first window of the process has painted (or {@link #FIRST_PAINT_LIMIT}
-     * after {@link #prepare()}, whichever is sooner); complete from the start when
-     * {@code prepare} was never called.
-     */
-    private static volatile CompletableFuture<Void> firstPaint = CompletableFuture.completedFuture(null);
+    /** How long work waits at most for the first paint after {@link #prepare()}. */
     private static final Duration FIRST_PAINT_LIMIT = Duration.ofSeconds(10);
 
     /**
@@ -65,7 +59,7 @@ public final class InstallerGui {
         setDesktopProperties();
         CompletableFuture<Void> painted = new CompletableFuture<>();
         painted.completeOnTimeout(null, FIRST_PAINT_LIMIT.toMillis(), TimeUnit.MILLISECONDS);
-        firstPaint = painted;
+        FirstPaint.awaitFrom(painted);
         SwingUtilities.invokeLater(() -> {
             // First on the event thread, so before any window can exist.
             watchFirstPaint(painted);
@@ -73,15 +67,6 @@ public final class InstallerGui {
             IconUtil.getSwingIcon();
             WindowLayout.warmUp();
         });
-    }
-
-    /**
-     * When the first window of the process has painted: work that the window does not need
-     * (the HTTP client and its TLS set-up) waits for this, so it does not take the few cores
-     * of a small machine from the first paint.
-     */
-    static CompletionStage<Void> firstPaint() {
-        return firstPaint;
     }
 
     private static void watchFirstPaint(CompletableFuture<Void> painted) {
