@@ -158,7 +158,8 @@ JAVA
 printf 'Premain-Class: Floor\nClass-Path: brenvo.jar\n' >"$sandbox/floor/manifest.txt"
 "$JAVA_HOME/bin/jar" cfm "$sandbox/reserved/floor.jar" "$sandbox/floor/manifest.txt" -C "$sandbox/floor" Floor.class
 
-"$top/scripts/testkit.sh" start "$sandbox/kit"
+# shellcheck disable=SC2086  # extra options for the kit, such as "--latency 40" (bench/wan.sh)
+"$top/scripts/testkit.sh" start "$sandbox/kit" ${VELMORA_BENCH_KIT_ARGS:-}
 kit_port=$(cat "$sandbox/kit/port")
 http_base="http://127.0.0.1:$kit_port/brenvo/"
 key=$(curl -fsS "${http_base}_testkit/public_key")

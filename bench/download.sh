@@ -29,21 +29,7 @@ index_url="$base/v1/products/java-runtime/2ec0cc96c44e5a76b9c8b7c39df7210883d128
 
 # The same requests for curl, one connection, bodies written to files; the
 # byte count each transfer must have goes to expected.txt.
-python3 - "$index_url" "$work/curl.cfg" "$work/out/curl" "$work/expected.txt" <<'PY'
-import json, sys, urllib.request
-index_url, config, out, expected = sys.argv[1:]
-index_bytes = urllib.request.urlopen(index_url).read()
-index = json.loads(index_bytes)
-manifest_url = index["linux"]["java-runtime-delta"][0]["manifest"]["url"]
-manifest_bytes = urllib.request.urlopen(manifest_url).read()
-manifest = json.loads(manifest_bytes)
-files = [e["downloads"]["raw"] for e in manifest["files"].values() if e["type"] == "file"]
-transfers = [(index_url, len(index_bytes)), (manifest_url, len(manifest_bytes))] + [(f["url"], f["size"]) for f in files]
-with open(config, "w") as f, open(expected, "w") as e:
-    for i, (url, size) in enumerate(transfers):
-        f.write(f'url = "{url}"\noutput = "{out}/{i}"\n')
-        e.write(f"200 {size}\n")
-PY
+python3 "$top/bench/lib/runtime-transfers.py" "$index_url" "$work/curl.cfg" "$work/out/curl" "$work/expected.txt"
 files=$(grep -c '^url' "$work/curl.cfg")
 largest=$(find "$top/build/e2e-download/jre" -type f -printf '%s\n' | sort -n | tail -1)
 total=$(find "$top/build/e2e-download/jre" -type f -printf '%s\n' | awk '{s+=$1} END {print s}')

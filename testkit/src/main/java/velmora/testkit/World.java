@@ -34,6 +34,7 @@ public final class World implements AutoCloseable {
     private final HttpServer server;
     private Trickle trickle;
     private volatile long latencyMs;
+    private final java.util.concurrent.atomic.AtomicLong requests = new java.util.concurrent.atomic.AtomicLong();
     private final ExecutorService executor = Executors.newVirtualThreadPerTaskExecutor();
     // Longest prefix first, so "/a/b/" wins over "/a/".
     private final Map<String, Route> routes = new ConcurrentSkipListMap<>(
@@ -118,6 +119,11 @@ public final class World implements AutoCloseable {
         return latencyMs;
     }
 
+    /** Requests received since the world started, every path and fault counted. */
+    public long requestCount() {
+        return requests.get();
+    }
+
     /** The listener that sends heads byte by byte, started on first use. */
     synchronized Trickle trickle() throws IOException {
         if (trickle == null) trickle = new Trickle(this, executor);
@@ -125,6 +131,7 @@ public final class World implements AutoCloseable {
     }
 
     private void dispatch(HttpExchange exchange) throws IOException {
+        requests.incrementAndGet();
         try (exchange) {
             Faults.serve(exchange, this);
         }
