@@ -107,20 +107,32 @@ public final class HandlerInstallBenchmark {
                 name, installMs, fetchMs, installMs / fetchMs);
     }
 
+    /**
+     * The install at the round trip, next to the same install on plain loopback: the difference
+     * over the round trip is the number of round trips it waited for, one after another.
+     */
     private static void farReport(HeadlessApp app, String name, int runs, long latencyMs, int criticalPath,
                                   Run install) throws Exception {
         install.run(-100);
+        app.world().latency(0);
+        List<Double> near = new ArrayList<>();
+        for (int i = 0; i < runs; i++) {
+            near.add(time(install, 1000 + i));
+        }
+        app.world().latency(latencyMs);
         List<Double> walls = new ArrayList<>();
         long requests = 0;
         for (int i = 0; i < runs; i++) {
             long before = app.world().requestCount();
-            walls.add(time(install, 1000 + i));
+            walls.add(time(install, 2000 + i));
             requests = app.world().requestCount() - before;
         }
         double wall = median(walls);
+        double local = median(near);
         double floor = (double) criticalPath * latencyMs;
-        System.out.printf("%-18s at %d ms round trip: install %7.1f ms, %d requests, critical path %d x %d ms = "
-                        + "%.0f ms floor, ratio %.2f (goal <= 1.2: %s)%n", name, latencyMs, wall, requests,
+        System.out.printf("%-18s at %d ms round trip: install %6.1f ms (%.1f ms on loopback), %d requests, "
+                        + "%.1f round trips waited; critical path %d x %d ms = %.0f ms floor, ratio %.2f "
+                        + "(goal <= 1.2: %s)%n", name, latencyMs, wall, local, requests, (wall - local) / latencyMs,
                 criticalPath, latencyMs, floor, wall / floor, wall / floor <= 1.2 ? "met" : "NOT met");
     }
 
