@@ -78,6 +78,6 @@ class BodyLimitsTest extends LocalWorldTest {
         Throwable failure = Futures.failureOf(meta.getProfile("1.21.8", "0.17.2"));
 
         assertInstanceOf(JsonUtil.JsonParseException.class, failure);
-        assertEquals("JSON nested deeper than 512 levels at character 512", failure.getMessage());
+        assertEquals("The loader profile: JSON nested deeper than 512 levels at line 1, column 513 (character 512)", failure.getMessage());
     }
 }

@@ -61,6 +61,8 @@ class PrismReadsInstanceTest {
         try (HeadlessApp app = HeadlessApp.inNewWorld(scratch)) {
             config = InstallFixtures.config(app, "1.21.8", Optional.of("Velmora #2 \\ test"));
             InstallFixtures.await(new PrismLauncherHandler().install(config, root, app));
+            // The installation records the sequence of the agent descriptor it installed.
+            config = config.withAgentSequence(app.update().agentSequence());
         }
         Path instance = root.resolve("instances/velmora");
 

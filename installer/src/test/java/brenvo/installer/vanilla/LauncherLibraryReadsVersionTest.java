@@ -48,6 +48,8 @@ class LauncherLibraryReadsVersionTest {
         try (HeadlessApp app = HeadlessApp.inNewWorld(scratch)) {
             config = InstallFixtures.config(app);
             InstallFixtures.await(new VanillaLauncherHandler("launcher_profiles.json").install(config, root, app));
+            // The installation records the sequence of the agent descriptor it installed.
+            config = config.withAgentSequence(app.update().agentSequence());
         }
 
         List<String> command = run(python, "-c", READ_COMMAND, "velmora-0.17.2-1.21.8", root.toString()).stream()
