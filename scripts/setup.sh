@@ -73,5 +73,11 @@ if [ ! -d "$m2/com/palantir/javaformat/palantir-java-format/$pjf" ]; then
   [ -d "$m2/com/palantir/javaformat/palantir-java-format/$pjf" ] ||
     { echo "setup: could not fetch palantir-java-format $pjf" >&2; exit 1; }
 fi
+# The prefix's forwarding iphlpapi.dll, without which a Windows JVM dies under
+# this Wine (scripts/wine/install-iphlpapi.sh says why). Checked by one file
+# comparison once installed.
+"$here/scripts/wine/install-iphlpapi.sh" "$WINEPREFIX"
 # The PyPI launcher library that reads our version documents in the tests.
 "$here/scripts/launcher-lib.sh" >/dev/null
+# The Windows Java the Windows legs run under Wine.
+"$here/scripts/windows-java.sh" >/dev/null
