@@ -1,7 +1,9 @@
 package velmora.common;
 
+import java.io.File;
 import java.io.IOException;
 import java.io.InputStream;
+import java.io.InterruptedIOException;
 import java.nio.ByteBuffer;
 import java.nio.channels.FileChannel;
 import java.nio.charset.StandardCharsets;
@@ -284,11 +286,50 @@ public final class AtomicFiles {
 
     private static void moveIntoPlace(Path temp, Path target) throws IOException {
         try {
-            Files.move(temp, target, StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
+            moveRetryingWhileHeld(temp, target);
         } catch (IOException | RuntimeException e) {
             deleteQuietly(temp, e);
             throw e;
         }
+    }
+
+    /** About how long a replacement waits for another program to let go of the target. */
+    private static final long HELD_TARGET_WAIT_MILLIS = 5_000;
+
+    /**
+     * Windows refuses a rename over a file that another program has open without delete
+     * sharing (a launcher reading its profiles, a virus scanner); such holds are mostly brief,
+     * so the rename is tried again for about five seconds before the failure is reported.
+     */
+    private static void moveRetryingWhileHeld(Path temp, Path target) throws IOException {
+        long deadline = System.nanoTime() + HELD_TARGET_WAIT_MILLIS * 1_000_000;
+        for (long pause = 20; ; pause = Math.min(pause * 2, 500)) {
+            try {
+                Files.move(temp, target, StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
+                return;
+            } catch (FileSystemException e) {
+                if (!IS_WINDOWS || !mayBeHeldByAnother(e)) {
+                    throw e;
+                }
+                if (System.nanoTime() + pause * 1_000_000 > deadline) {
+                    throw new IOException("Could not replace " + target + ": another program keeps it open;"
+                            + " close that program (the game launcher?) and try again", e);
+                }
+            }
+            try {
+                Thread.sleep(pause);
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+                throw new InterruptedIOException("Interrupted while waiting to replace " + target);
+            }
+        }
+    }
+
+    private static final boolean IS_WINDOWS = File.separatorChar == '\\';
+
+    /** Access denied or a sharing violation, the two answers Windows gives for a held file. */
+    private static boolean mayBeHeldByAnother(FileSystemException e) {
+        return e instanceof AccessDeniedException || e.getClass() == FileSystemException.class;
     }
 
     private static void deleteQuietly(Path temp, Exception pending) {
