@@ -19,7 +19,7 @@ DISTRIBUTABLES := $(DIST)/checker.jar $(DIST)/installer.jar \
   $(DIST)/velmora-native-bootstrap $(DIST)/velmora-native-bootstrap.exe \
   $(DIST)/velmora-publish $(DIST)/velmora-publish.jar
 
-.PHONY: all setup dist checker installer bootstrap publish run test check-native check-java check-wine \
+.PHONY: all setup dist checker installer bootstrap publish run test check-native check-java check-wine check-windows \
   bench fuzz format clean world release verify-reproducible FORCE
 
 all: dist
@@ -141,6 +141,10 @@ check-native: $(DIST)/velmora-native-bootstrap
 
 check-wine: $(DIST)/velmora-native-bootstrap.exe
 	scripts/test.sh bootstrap-wine 'e2e bootstrap-wine'
+
+# The Windows journey under Wine with a real Windows Java (tests/e2e/windows.sh).
+check-windows: $(DIST)/checker.jar $(DIST)/installer.jar $(DIST)/velmora-publish $(DIST)/velmora-publish.jar
+	scripts/test.sh 'e2e windows'
 
 check-java: $(DIST)/checker.jar build/installer-parts/carried.txt
 	scripts/test.sh checker java-archives
