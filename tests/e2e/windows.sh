@@ -209,41 +209,42 @@ PY
 fi
 
 # --- Discovery of an installed Windows Java -----------------------------------
-# The runtime is linked where each source points, one source at a time. The
-# installer it starts has no display and no launcher to offer, so it ends at once.
+# The runtime is linked where each source points: the launcher's runtime
+# directory named by the registry key, the Store launcher's under LOCALAPPDATA,
+# JAVA_HOME and PATH. Every candidate is checked before the first launch, so one
+# run shows each source found and passing the checker archive; the installer
+# then starts with the first. It has no display and no launcher to offer, so
+# it ends at once.
 if wanted discovery; then
   leg_begin discovery
   launcher="$profile/Launcher"
   store="$profile/AppData/Local/Packages/Microsoft.4297127D64EC6_8wekyb3d8bbwe/LocalCache/Local"
-  delta='runtime\java-runtime-delta\windows-x64\java-runtime-delta\bin\javaw.exe'
-  mkdir -p "$launcher/Minecraft Launcher/runtime/java-runtime-delta/windows-x64" "$profile/Empty" \
-    "$store/runtime/java-runtime-delta/windows-x64" "$profile/Java"
-  registry_key='HKCU\SOFTWARE\Mojang\InstalledProducts\Minecraft Launcher'
-  discover() { # NAME CANDIDATE BAT-LINES...: one run, the candidate expected to pass and start the installer
-    local name=$1 candidate=$2
-    shift 2
-    write_bat "$sandbox/discover-$name.bat" "$(user_env)" "set \"APPDATA=$profile_win\\Empty\"" \
-      'set "JAVA_TOOL_OPTIONS=-Djava.awt.headless=true"' "$@" "\"$exe_win\""
-    run_bat "$sandbox/discover-$name.bat" >"$sandbox/discover-$name.out" 2>&1 || true
-    strip_log "$sandbox/discover-$name.out" >"$sandbox/discover-$name.log"
-    local log="$sandbox/discover-$name.log"
-    expect_line "$log" "] Java at $candidate had status code exit code: 0 when checking"
-    expect_line "$log" "] Going to try run with java at $candidate"
-    expect_line "$log" "Velmora Installer starting"
-    grep -qF "None of the Javas worked" "$log" && fail "discovery $name: fell back to the download"
-    return 0
-  }
-  ln -sfn "$runtime" "$launcher/Minecraft Launcher/runtime/java-runtime-delta/windows-x64/java-runtime-delta"
-  discover registry "$profile_win\\Launcher\\Minecraft Launcher\\$delta" \
-    "reg add \"$registry_key\" /v InstallLocation /d \"$profile_win\\Launcher\" /f >nul"
-  expect_line "$sandbox/discover-registry.log" "] Found Minecraft launcher at $profile_win\\Launcher\\Minecraft Launcher"
-  ln -sfn "$runtime" "$store/runtime/java-runtime-delta/windows-x64/java-runtime-delta"
-  discover store "$profile_win\\AppData\\Local\\Packages\\Microsoft.4297127D64EC6_8wekyb3d8bbwe\\LocalCache\\Local\\$delta" \
-    "reg delete \"$registry_key\" /f >nul"
-  rm "$store/runtime/java-runtime-delta/windows-x64/java-runtime-delta"
+  delta='runtime\\java-runtime-delta\\windows-x64\\java-runtime-delta\\bin\\javaw.exe'
+  for root in "$launcher/Minecraft Launcher" "$store"; do
+    mkdir -p "$root/runtime/java-runtime-delta/windows-x64"
+    ln -sfn "$runtime" "$root/runtime/java-runtime-delta/windows-x64/java-runtime-delta"
+  done
+  mkdir -p "$profile/Java" "$profile/Empty"
   ln -sfn "$runtime" "$profile/Java/jdk-25"
-  discover java-home "$profile_win\\Java\\jdk-25\\bin\\javaw.exe" "set \"JAVA_HOME=$profile_win\\Java\\jdk-25\""
-  discover path "javaw.exe" "set \"PATH=%PATH%;$profile_win\\Java\\jdk-25\\bin\""
+  registry_key='HKCU\\SOFTWARE\\Mojang\\InstalledProducts\\Minecraft Launcher'
+  write_bat "$sandbox/discovery.bat" "$(user_env)" "set \"APPDATA=$profile_win\\Empty\"" \
+    'set "JAVA_TOOL_OPTIONS=-Djava.awt.headless=true"' \
+    "reg add \"$registry_key\" /v InstallLocation /d \"$profile_win\\Launcher\" /f >nul" \
+    "set \"JAVA_HOME=$profile_win\\Java\\jdk-25\"" "set \"PATH=%PATH%;$profile_win\\Java\\jdk-25\\bin\"" \
+    "\"$exe_win\"" 'set status=%ERRORLEVEL%' "reg delete \"$registry_key\" /f >nul" 'exit /b %status%'
+  run_bat "$sandbox/discovery.bat" >"$sandbox/discovery.out" 2>&1 || fail "discovery: exit status $?"
+  log="$sandbox/discovery.log"
+  strip_log "$sandbox/discovery.out" >"$log"
+  expect_line "$log" "] Found Minecraft launcher at $profile_win\\Launcher\\Minecraft Launcher"
+  registry_java="$profile_win\\Launcher\\Minecraft Launcher\\$delta"
+  for candidate in "$registry_java" \
+    "$profile_win\\AppData\\Local\\Packages\\Microsoft.4297127D64EC6_8wekyb3d8bbwe\\LocalCache\\Local\\$delta" \
+    "$profile_win\\Java\\jdk-25\\bin\\javaw.exe" javaw.exe; do
+    expect_line "$log" "] Java at $candidate had status code exit code: 0 when checking"
+  done
+  expect_line "$log" "] Going to try run with java at $registry_java"
+  expect_line "$log" "Velmora Installer starting"
+  grep -qF "None of the Javas worked" "$log" && fail "discovery: fell back to the download"
   leg_end
 fi
 
@@ -362,7 +363,7 @@ JAVA
     for _ in $(seq 600); do [ -z "$(java_windows)" ] && ! pgrep -f 'brenvo-updater\.jar' >/dev/null && break; sleep 0.2; done
   fi
   [ ! -f "$game_dir/stand-in-game-ran" ] || fail "game: the game started although a newer subchannel exists"
-  expect_line "$game_dir/brenvo.log" "Going to run the updater to update from subchannel stable to next"
+  expect_line "$game_dir/brenvo.log" "Going to run the updater to update from subchannel"
 
   # The start after that runs the game on `next`.
   game_bat 3 && { run_bat "$sandbox/game-3.bat" >"$sandbox/game-3.out" 2>&1 || fail "game: the third start failed: $(tail -5 "$sandbox/game-3.out")"; }

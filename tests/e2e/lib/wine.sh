@@ -18,18 +18,25 @@ write_bat() {
 # run_bat FILE: runs the batch file under Wine; its exit status is the script's.
 run_bat() { wine cmd /c "$(winpath "$1")"; }
 
-# The top-level windows of Windows Java processes on $DISPLAY, one per line as
-# "ID W H X Y", largest first; the toolkit's tiny helper windows left out.
+# The shown top-level windows of Windows Java processes on $DISPLAY, one per
+# line as "ID W H X Y", largest first; the toolkit's tiny helper windows and
+# the hidden windows Wine keeps for closed dialogs left out.
 java_windows() {
-  xwininfo -root -tree 2>/dev/null | awk '/^     0x/ && /\("javaw?\.exe" "javaw?\.exe"\)/ {
-      split($(NF-1), a, /[x+]/); if (a[1] >= 100 && a[2] >= 40) print $1, a[1], a[2], a[3], a[4], a[1] * a[2] }' |
-    sort -k6,6nr | cut -d' ' -f1-5
+  local id
+  for id in $(timeout 10 xdotool search --onlyvisible --class '^javaw?\.exe$' 2>/dev/null); do
+    timeout 10 xwininfo -id "$id" 2>/dev/null | awk -v id="$id" '/Absolute upper-left X/ { x = $NF }
+      /Absolute upper-left Y/ { y = $NF } /Width:/ { w = $NF } /Height:/ { h = $NF }
+      END { if (w >= 100 && h >= 40) print id, w, h, x, y, w * h }'
+  done | sort -k6,6nr | cut -d' ' -f1-5
 }
 
-# painted ID: true once window ID shows more than a blank (black) area.
+# painted W H X Y: true once that area of the screen shows more than a blank
+# (black) area. Cut from a picture of the whole screen: a picture of one Wine
+# window can block the X server for good.
 painted() {
   local mean
-  mean=$(import -window "$1" png:- 2>/dev/null | convert - -format '%[fx:mean]' info: 2>/dev/null) || return 1
+  mean=$(timeout 20 import -window root -crop "$1x$2+$3+$4" +repage png:- 2>/dev/null |
+    convert - -format '%[fx:mean]' info: 2>/dev/null) || return 1
   awk -v m="${mean:-0}" 'BEGIN { exit !(m > 0.2) }'
 }
 
@@ -40,7 +47,7 @@ wait_java_window() {
   local min=$1 not=${2:-none} tries=${3:-600} id w h x y
   for _ in $(seq "$tries"); do
     while read -r id w h x y; do
-      if [ "$id" != "$not" ] && [ "$h" -ge "$min" ] && painted "$id"; then
+      if [ "$id" != "$not" ] && [ "$h" -ge "$min" ] && painted "$w" "$h" "$x" "$y"; then
         sleep 0.5
         echo "$id $w $h $x $y"
         return 0
@@ -70,4 +77,4 @@ press() { xdotool key --delay 150 "$@"; sleep 0.5; }
 type_text() { xdotool type --delay 80 "$1"; sleep 0.5; }
 
 # shot NAME: a screenshot of the whole display as $shots/NAME.png.
-shot() { import -window root "$shots/$1.png"; }
+shot() { timeout 20 import -window root "$shots/$1.png"; }
