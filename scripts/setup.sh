@@ -25,7 +25,7 @@ packages=(
 )
 test_packages=(
   googletest libgtest-dev
-  wine64 wine xdotool
+  wine64 wine
   icoutils
   libclang-rt-14-dev
   clang-format clang-tidy

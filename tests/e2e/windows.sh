@@ -6,7 +6,8 @@
 #              the local world serves as the vendor would and starts the
 #              installer with it; the launcher choice (%APPDATA%\.minecraft or
 #              %APPDATA%\PrismLauncher), the installer window in the Windows look,
-#              Settings, Install and the done box are driven through the X server
+#              Settings, Install and the done box are driven by the window driver
+#              loaded into the Windows JVM, as a person would
 #   discovery  the runtime placed where each discovery source points (the
 #              launcher's runtime directories through the registry and under
 #              LOCALAPPDATA, JAVA_HOME, PATH) is checked and starts the installer
@@ -93,85 +94,70 @@ user_env() {
   printf '%s\n' "set \"USERPROFILE=$profile_win\"" "set \"APPDATA=$appdata_win\"" \
     "set \"LOCALAPPDATA=$profile_win\\AppData\\Local\"" "set \"TEMP=$profile_win\\AppData\\Local\\Temp\"" \
     "set \"TMP=$profile_win\\AppData\\Local\\Temp\"" "set JAVA_HOME=" 'set "PATH=C:\windows\system32;C:\windows"' \
-    "set \"JAVA_TOOL_OPTIONS=$props\""
+    "set \"JAVA_TOOL_OPTIONS=$props${driver_option:+ $driver_option}\""
 }
 strip_log() { tr -d '\r' <"$1" | sed 's/\x1b\[[0-9;]*m//g'; }
 
-# Drives an installation on the display while the process tree of $runner
-# runs: CHOICE (1 the official launcher, 2 Prism, none when no choice shows),
-# screenshots named windows-PREFIX-*. With SETTINGS_NAME set, Settings gives
-# the profile that name first; QUESTION=ok|cancel answers the
-# launcher-open question.
-drive_install() {
-  local prefix=$1 choice=$2 id w h x y did dw dh dx dy
-  read -r id w h x y < <(wait_java_window 40 none 900) || { fail "$prefix: no window"; return; }
-  if [ "$choice" != none ]; then
-    shot "windows-$prefix-1-launcher-choice"
-    # A click on the list under the prompt opens it; the arrow key moves to entry
-    # CHOICE, Return takes it, and a click presses Select.
-    click $((x + w / 2)) $((y + 38))
-    press $(for _ in $(seq "$choice"); do echo Down; done) Return
-    shot "windows-$prefix-1-launcher-chosen"
-    click $((x + w - 44)) $((y + h - 24))
-    read -r id w h x y < <(wait_java_window 200 "$id" 600) || { fail "$prefix: no installer window"; return; }
-  fi
-  shot "windows-$prefix-2-installer"
-  if [ -n "${SETTINGS_NAME:-}" ]; then
-    click $((x + w * 63 / 100)) $((y + h - 71))
-    if read -r did dw dh dx dy < <(wait_java_window 60 "$id" 150); then
-      # The profile name has the focus: a new name, and OK (the default button).
-      press ctrl+a
-      type_text "$SETTINGS_NAME"
-      shot "windows-$prefix-2-settings"
-      press Return
-      wait_gone "$did" || fail "$prefix: the Settings dialog stayed open"
-    else
-      fail "$prefix: the Settings dialog did not open"
-    fi
-  fi
-  # Install spans the window above the progress bar.
-  click $((x + w / 2)) $((y + h - 42))
-  if [ -n "${QUESTION:-}" ]; then
-    if read -r did dw dh dx dy < <(wait_java_window 60 "$id" 300); then
-      shot "windows-$prefix-3-question"
-      if [ "$QUESTION" = ok ]; then press Return; else press Tab space; return; fi
-    else
-      fail "$prefix: no launcher-open question"; return
-    fi
-  fi
-  # The done box: a second window of the installer.
-  if read -r did dw dh dx dy < <(wait_java_window 60 "$id" 900); then
-    shot "windows-$prefix-4-done"
-    press Return
-  else
-    fail "$prefix: no done box"
-  fi
+# The window driver (scripts/window-driver.sh) plays a person at the windows
+# inside the Windows JVM: loaded through JAVA_TOOL_OPTIONS, so into the JVMs
+# the .exe or the agent start too, acting only in the one whose command line
+# holds the script's "jvm" word. Every path it reads is in Windows form.
+driver_jar=$("$top/scripts/window-driver.sh" "$top/build/window-driver")
+driver_option=
+# driven NAME JVM: reads steps from standard input for the JVM whose command line
+# holds JVM; sets $report and $driver_option, which user_env adds to JAVA_TOOL_OPTIONS.
+driven() {
+  local steps="$work/steps/$1.steps"
+  report="$work/steps/$1.report"
+  mkdir -p "$work/steps"
+  rm -f "$report"
+  { printf 'jvm %s\nreport "%s"\nscreenshots "%s"\nlimit 180\n' "$2" "$(winpath "$report")" "$(winpath "$shots")"; cat; } >"$steps"
+  driver_option="-javaagent:$(winpath "$driver_jar")=$(winpath "$steps")"
+}
+# steps_done NAME: the driver went through every step (else a failure naming how far it got).
+steps_done() {
+  [ "$(tail -n 1 "$report" 2>/dev/null)" = done ] || fail "$1: the person at the windows: $(tail -n 1 "$report" 2>/dev/null || echo 'no report')"
 }
 
-# run_with_driver BAT OUT DRIVER-ARGS...: runs the batch file in the background
-# while drive_install drives its windows; the batch file's status is in $status.
-run_with_driver() {
-  local bat=$1 out=$2 runner
-  shift 2
-  run_bat "$bat" >"$out" 2>&1 &
-  runner=$!
-  drive_install "$@"
-  # Whatever happened, the run must end: bounded wait, then its Java is stopped.
-  for _ in $(seq 600); do kill -0 "$runner" 2>/dev/null || break; sleep 0.2; done
-  if kill -0 "$runner" 2>/dev/null; then
-    fail "$(basename "$bat"): still running after its windows were handled"
-    wine taskkill /f /im javaw.exe >/dev/null 2>&1 || true
-    wine taskkill /f /im java.exe >/dev/null 2>&1 || true
+# installer_steps PREFIX CHOICE: a person at the installer's windows, screenshots
+# windows-PREFIX-*: the launcher choice takes CHOICE (some text of its entry; none
+# when no choice shows), Install, the done box. With SETTINGS_NAME, Settings
+# first gets that text added to the profile name; QUESTION=ok|cancel answers
+# the launcher-open question.
+installer_steps() {
+  local p="windows-$1"
+  if [ "$2" != none ]; then
+    printf '%s\n' "window LauncherSelectionDialog" "screenshot $p-1-launcher-choice" "choose \"$2\"" \
+      "screenshot $p-1-launcher-chosen" "click Select"
   fi
-  wait "$runner" && status=0 || status=$?
+  printf '%s\n' "window InstallerForm" "screenshot $p-2-installer"
+  if [ -n "${SETTINGS_NAME:-}" ]; then
+    printf '%s\n' "click Settings" "window SettingsDialog" "type \"$SETTINGS_NAME\"" "screenshot $p-2-settings" \
+      "click OK" "window InstallerForm"
+  fi
+  echo "click Install"
+  if [ -n "${QUESTION:-}" ]; then
+    printf '%s\n' "message-box" "expect \"seems to be open\"" "screenshot $p-3-question"
+    if [ "$QUESTION" = cancel ]; then echo "click Cancel"; return; fi
+    echo "click OK"
+  fi
+  printf '%s\n' "message-box" "expect \"The modpack has been installed.\"" "screenshot $p-4-done" "click OK"
+}
+
+# run_driven BAT OUT NAME: runs the batch file, bounded; its status is in $status.
+run_driven() {
+  timeout 900 bash -c 'source "$1"; run_bat "$2"' _ "$top/tests/e2e/lib/wine.sh" "$1" >"$2" 2>&1 && status=0 || status=$?
+  steps_done "$3"
 }
 
 # --- The runtime download, the installer window and the installation -------
 version=
 if wanted download; then
   leg_begin download
+  driven download installer.jar < <(SETTINGS_NAME=" on Windows" installer_steps download "Minecraft Launcher")
   write_bat "$sandbox/download.bat" "$(user_env)" "\"$exe_win\""
-  SETTINGS_NAME="Velmora on Windows" run_with_driver "$sandbox/download.bat" "$sandbox/download.out" download 1
+  driver_option=
+  run_driven "$sandbox/download.bat" "$sandbox/download.out" download
   out="$sandbox/download.log"
   strip_log "$sandbox/download.out" >"$out"
   [ "$status" = 0 ] || fail "download: exit status $status"
@@ -219,14 +205,14 @@ if wanted discovery; then
   leg_begin discovery
   launcher="$profile/Launcher"
   store="$profile/AppData/Local/Packages/Microsoft.4297127D64EC6_8wekyb3d8bbwe/LocalCache/Local"
-  delta='runtime\\java-runtime-delta\\windows-x64\\java-runtime-delta\\bin\\javaw.exe'
+  delta='runtime\java-runtime-delta\windows-x64\java-runtime-delta\bin\javaw.exe'
   for root in "$launcher/Minecraft Launcher" "$store"; do
     mkdir -p "$root/runtime/java-runtime-delta/windows-x64"
     ln -sfn "$runtime" "$root/runtime/java-runtime-delta/windows-x64/java-runtime-delta"
   done
   mkdir -p "$profile/Java" "$profile/Empty"
   ln -sfn "$runtime" "$profile/Java/jdk-25"
-  registry_key='HKCU\\SOFTWARE\\Mojang\\InstalledProducts\\Minecraft Launcher'
+  registry_key='HKCU\SOFTWARE\Mojang\InstalledProducts\Minecraft Launcher'
   write_bat "$sandbox/discovery.bat" "$(user_env)" "set \"APPDATA=$profile_win\\Empty\"" \
     'set "JAVA_TOOL_OPTIONS=-Djava.awt.headless=true"' \
     "reg add \"$registry_key\" /v InstallLocation /d \"$profile_win\\Launcher\" /f >nul" \
@@ -267,10 +253,15 @@ if wanted natives; then
   holder=$!
   at_exit 'touch "$sandbox/stop-holder"'
   for _ in $(seq 300); do grep -q held "$sandbox/holder.out" 2>/dev/null && break; sleep 0.2; done
-  write_bat "$sandbox/installer.bat" "$(user_env)" "\"$java_win\\javaw.exe\" -jar \"$jar_win\""
-  QUESTION=cancel run_with_driver "$sandbox/installer.bat" "$sandbox/cancel.out" natives-cancel 1
+  driven natives-cancel installer.jar < <(QUESTION=cancel installer_steps natives-cancel "Minecraft Launcher")
+  write_bat "$sandbox/cancel.bat" "$(user_env)" "\"$java_win\\javaw.exe\" -jar \"$jar_win\""
+  driver_option=
+  run_driven "$sandbox/cancel.bat" "$sandbox/cancel.out" natives-cancel
   [ "$status" = 2 ] || fail "natives: Cancel at the launcher-open question ended with status $status, not 2"
-  QUESTION=ok run_with_driver "$sandbox/installer.bat" "$sandbox/ok.out" natives-ok 1
+  driven natives-ok installer.jar < <(QUESTION=ok installer_steps natives-ok "Minecraft Launcher")
+  write_bat "$sandbox/ok.bat" "$(user_env)" "\"$java_win\\javaw.exe\" -jar \"$jar_win\""
+  driver_option=
+  run_driven "$sandbox/ok.bat" "$sandbox/ok.out" natives-ok
   [ "$status" = 0 ] || fail "natives: OK at the launcher-open question ended with status $status"
   expect_line "$sandbox/ok.out" "Install done"
   touch "$sandbox/stop-holder"
@@ -289,8 +280,7 @@ fi
 game_dir="$appdata/.minecraft"
 game_dir_win="$appdata_win\\.minecraft"
 if wanted game || wanted prism; then
-  mkdir -p "$sandbox/game-classes"
-  javac --release 21 -nowarn -d "$sandbox/game-classes" "$top/installer/src/test/java/standin/Game.java"
+  game_classes "$sandbox/game-classes"
 fi
 python=$("$top/scripts/launcher-lib.sh")
 # game_bat N: writes $sandbox/game-N.bat starting the installed version from the game directory.
@@ -319,15 +309,7 @@ PY
 if wanted game; then
   leg_begin game
   [ -n "$version" ] || fail "game: nothing installed (the download leg must run first)"
-  mkdir -p "$game_dir/versions/1.21.8"
-  cat >"$sandbox/Parent.java" <<'JAVA'
-public class Parent {
-    public static void main(String[] args) {
-        System.out.print(velmora.testkit.vanilla.ParentVersion.document(args[0]));
-    }
-}
-JAVA
-  java -cp "$work/kit/classes" "$sandbox/Parent.java" 1.21.8 >"$game_dir/versions/1.21.8/1.21.8.json"
+  vanilla_parent_version "$game_dir" "$work/kit/classes"
 
   # The first start: the pack updater runs, then the game.
   rm -f "$game_dir/stand-in-game-ran"
@@ -346,22 +328,23 @@ JAVA
 
   # The next start hands over to the updater window; its Update installs `next`.
   rm -f "$game_dir/stand-in-game-ran"
+  driven game-updater brenvo-updater.jar <<'STEPS'
+window UpdaterForm
+screenshot windows-game-2-updater
+click Update
+message-box
+expect "The modpack has been updated."
+screenshot windows-game-3-updated
+click OK
+STEPS
   if game_bat 2; then
     run_bat "$sandbox/game-2.bat" >"$sandbox/game-2.out" 2>&1 || fail "game: the second start failed: $(tail -5 "$sandbox/game-2.out")"
-    if read -r id w h x y < <(wait_java_window 200 none 900); then
-      shot windows-game-2-updater
-      click $((x + w / 2)) $((y + h - 40))
-      if read -r did dw dh dx dy < <(wait_java_window 60 "$id" 900); then
-        shot windows-game-3-updated
-        press Return
-      else
-        fail "game: the updater showed no done box"
-      fi
-    else
-      fail "game: no updater window"
-    fi
-    for _ in $(seq 600); do [ -z "$(java_windows)" ] && ! pgrep -f 'brenvo-updater\.jar' >/dev/null && break; sleep 0.2; done
+    # The updater outlives the game's JVM: its report says when it is through.
+    for _ in $(seq 1500); do grep -qE '^(done|failed|ended)' "$report" 2>/dev/null && break; sleep 0.2; done
+    steps_done game-updater
+    for _ in $(seq 300); do pgrep -f 'brenvo-updater\.jar' >/dev/null || break; sleep 0.2; done
   fi
+  driver_option=
   [ ! -f "$game_dir/stand-in-game-ran" ] || fail "game: the game started although a newer subchannel exists"
   expect_line "$game_dir/brenvo.log" "Going to run the updater to update from subchannel"
 
@@ -380,8 +363,10 @@ fi
 if wanted prism; then
   leg_begin prism
   cp "$dist/installer.jar" "$profile/Downloads/installer.jar"
+  driven prism installer.jar < <(installer_steps prism "Prism Launcher")
   write_bat "$sandbox/prism.bat" "$(user_env)" "\"$java_win\\javaw.exe\" -jar \"$profile_win\\Downloads\\installer.jar\""
-  run_with_driver "$sandbox/prism.bat" "$sandbox/prism.out" prism 2
+  driver_option=
+  run_driven "$sandbox/prism.bat" "$sandbox/prism.out" prism
   [ "$status" = 0 ] || fail "prism: the installer ended with status $status"
   patch=$(ls "$appdata"/PrismLauncher/instances/*/patches/velmora.brenvo.json 2>/dev/null | head -1)
   if [ -z "$patch" ]; then
