@@ -9,9 +9,9 @@ import brenvo.model.UpdateOrder;
 import brenvo.util.DownloadUtil;
 import brenvo.util.JsonUtil;
 import brenvo.util.SelfJarUtil;
-import brenvo.util.ShaUtils;
 import brenvo.util.SystemProperties;
 import brenvo.util.Verifier;
+import velmora.common.Sha256;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
@@ -175,7 +175,7 @@ public final class UpdateMeta extends AbstractMeta {
     private Optional<Path> selfIfNewest(BrenvoDownloadInfo info) {
         try {
             Path self = options.selfArchive().locate();
-            if (ShaUtils.computeSha256(self).equals(info.sha256())) {
+            if (Sha256.hex(self).equals(info.sha256())) {
                 LOGGER.info("We have the latest brenvo jar, no need to download it");
                 return Optional.of(self);
             }
@@ -186,7 +186,7 @@ public final class UpdateMeta extends AbstractMeta {
     }
 
     private Path save(byte[] bytes, BrenvoDownloadInfo info) {
-        String actual = ShaUtils.computeSha256(bytes);
+        String actual = Sha256.hex(bytes);
         if (!actual.equals(info.sha256())) {
             throw new CompletionException(new IOException("SHA-256 of the downloaded agent archive is " + actual
                     + " but the update service names " + info.sha256()));

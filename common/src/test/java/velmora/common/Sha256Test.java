@@ -1,4 +1,4 @@
-package brenvo.util;
+package velmora.common;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
@@ -17,17 +17,17 @@ import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.ValueSource;
 
-class ShaUtilsTest {
+class Sha256Test {
     @TempDir
     Path dir;
 
     @Test
     void knownDigests() throws IOException {
         assertEquals("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855",
-                ShaUtils.computeSha256(write(new byte[0])));
+                Sha256.hex(write(new byte[0])));
         // First byte 0x04: the leading zero digit is kept.
         assertEquals("04609a6094963d75eef3e085a97ff6e72b95d5dfe949f1a4d69cd2515b17434b",
-                ShaUtils.computeSha256(write("velmora-8".getBytes(StandardCharsets.US_ASCII))));
+                Sha256.hex(write("velmora-8".getBytes(StandardCharsets.US_ASCII))));
     }
 
     /** Sizes around and beyond the 8192-byte read block. */
@@ -37,13 +37,13 @@ class ShaUtilsTest {
         byte[] content = new byte[size];
         new Random(size).nextBytes(content);
         String whole = HexFormat.of().formatHex(MessageDigest.getInstance("SHA-256").digest(content));
-        assertEquals(whole, ShaUtils.computeSha256(write(content)));
-        assertEquals(whole, ShaUtils.computeSha256(content));
+        assertEquals(whole, Sha256.hex(write(content)));
+        assertEquals(whole, Sha256.hex(content));
     }
 
     @Test
     void missingFileIsAnIoError() {
-        assertThrows(NoSuchFileException.class, () -> ShaUtils.computeSha256(dir.resolve("absent")));
+        assertThrows(NoSuchFileException.class, () -> Sha256.hex(dir.resolve("absent")));
     }
 
     private Path write(byte[] content) throws IOException {

@@ -1,4 +1,4 @@
-package brenvo.util;
+package velmora.common;
 
 import java.io.IOException;
 import java.io.InputStream;
@@ -9,14 +9,14 @@ import java.security.NoSuchAlgorithmException;
 import java.util.HexFormat;
 
 /** SHA-256 digests of files as lower-case hexadecimal text. */
-public final class ShaUtils {
+public final class Sha256 {
     private static final int BLOCK_SIZE = 8192;
 
-    private ShaUtils() {
+    private Sha256() {
     }
 
-    public static String computeSha256(Path path) throws IOException {
-        MessageDigest digest = sha256();
+    public static String hex(Path path) throws IOException {
+        MessageDigest digest = newDigest();
         try (InputStream in = Files.newInputStream(path)) {
             byte[] block = new byte[BLOCK_SIZE];
             int read;
@@ -28,11 +28,11 @@ public final class ShaUtils {
     }
 
     /** SHA-256 of bytes held in memory, as the same digest text. */
-    public static String computeSha256(byte[] bytes) {
-        return HexFormat.of().formatHex(sha256().digest(bytes));
+    public static String hex(byte[] bytes) {
+        return HexFormat.of().formatHex(newDigest().digest(bytes));
     }
 
-    private static MessageDigest sha256() {
+    private static MessageDigest newDigest() {
         try {
             return MessageDigest.getInstance("SHA-256");
         } catch (NoSuchAlgorithmException e) {
