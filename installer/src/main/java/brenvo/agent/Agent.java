@@ -1,5 +1,7 @@
 package brenvo.agent;
 
+import brenvo.meta.ServiceSettings;
+import brenvo.meta.UpdateMeta;
 import brenvo.util.DualOutputStream;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
@@ -24,20 +26,30 @@ public final class Agent {
     static final String RERUN_MESSAGE = "Updater could not run. Please re-run the Velmora installer.";
     static final int LOG_FAILED_STATUS = 2;
 
+    /** What the run takes from the process: service addresses and the update service's switches. */
+    public record Settings(ServiceSettings services, UpdateMeta.Options updateOptions) {
+        public static Settings fromSystemProperties() {
+            return new Settings(ServiceSettings.fromSystemProperties(), UpdateMeta.Options.fromSystemProperties());
+        }
+    }
+
     private final Path gameDir;
+    private final Settings settings;
     private final IntConsumer processExit;
 
     /**
      * @param gameDir     the game's working directory, absolute
+     * @param settings    read once from the system properties by {@link #premain}, or given by a test
      * @param processExit ends the process with a status; not expected to return
      */
-    public Agent(Path gameDir, IntConsumer processExit) {
+    public Agent(Path gameDir, Settings settings, IntConsumer processExit) {
         this.gameDir = gameDir;
+        this.settings = settings;
         this.processExit = processExit;
     }
 
     public static void premain(String argument) {
-        new Agent(Path.of("").toAbsolutePath(), System::exit).start(argument);
+        new Agent(Path.of("").toAbsolutePath(), Settings.fromSystemProperties(), System::exit).start(argument);
     }
 
     /** Runs the agent; returns only when the game may start. */
@@ -62,7 +74,7 @@ public final class Agent {
         System.setErr(copyingInto(previousErr, log));
         Ending ending;
         try {
-            ending = new AgentRun(gameDir).run(argument);
+            ending = new AgentRun(gameDir, settings).run(argument);
         } finally {
             System.out.flush();
             System.err.flush();

@@ -2,7 +2,6 @@ package brenvo.agent;
 
 import brenvo.installer.Launcher;
 import brenvo.installer.LauncherHandler;
-import brenvo.meta.ServiceSettings;
 import brenvo.meta.UpdateMeta;
 import brenvo.model.AgentConfig;
 import brenvo.model.SubchannelInfo;
@@ -34,9 +33,11 @@ final class AgentRun {
     static final String SEPARATOR = "=".repeat(40);
 
     private final Path gameDir;
+    private final Agent.Settings settings;
 
-    AgentRun(Path gameDir) {
+    AgentRun(Path gameDir, Agent.Settings settings) {
         this.gameDir = gameDir;
+        this.settings = settings;
     }
 
     Ending run(String argument) {
@@ -67,7 +68,8 @@ final class AgentRun {
             // Building the HTTP client loads the default TLS context, the largest part of the agent's
             // start-up; it runs while the verifier is built on this thread.
             CompletableFuture<UpdateMeta> updateMeta = CompletableFuture.supplyAsync(() -> new UpdateMeta(
-                    installed.subchannelInfo().updateUriPrefix(), ServiceSettings.fromSystemProperties(), executor),
+                    installed.subchannelInfo().updateUriPrefix(), settings.services(), executor,
+                    settings.updateOptions()),
                     executor);
             // A public key that cannot be read fails here, before the service is asked; the run then
             // ends like a failed check, since going on unchecked is what the key is there to prevent.

@@ -72,9 +72,8 @@ public final class UpdateMeta extends AbstractMeta {
         this.options = options;
     }
 
-    public UpdateMeta(String updateUriPrefix, ServiceSettings settings, Executor executor) {
-        this(MetaHttpClient.create(settings.productUrl(), executor), updateUriPrefix, executor,
-                Options.fromSystemProperties());
+    public UpdateMeta(String updateUriPrefix, ServiceSettings settings, Executor executor, Options options) {
+        this(MetaHttpClient.create(settings.productUrl(), executor), updateUriPrefix, executor, options);
     }
 
     /**
