@@ -7,6 +7,7 @@ import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
+import brenvo.util.Verifier;
 import java.io.ByteArrayInputStream;
 import java.io.IOException;
 import java.io.InputStream;
@@ -25,18 +26,14 @@ import java.util.jar.JarInputStream;
 import java.util.jar.Manifest;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipFile;
-
 import javax.imageio.ImageIO;
-
+import mjson.Json;
 import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
-
-import brenvo.util.Verifier;
-import mjson.Json;
 
 /** The built installer archive: manifest, entries, resources and libraries. Runs after packaging. */
 class InstallerArchiveIT {
@@ -92,8 +89,11 @@ class InstallerArchiveIT {
             if (slash > 0 && zip.getEntry(name.substring(0, slash + 1)) == null) {
                 problems.add("no directory entry for " + name);
             }
-            if (name.startsWith("META-INF/versions/") || name.endsWith("simplelogger.properties")
-                    || name.startsWith("junit/") || name.startsWith("org/junit/") || name.startsWith("org/hamcrest/")) {
+            if (name.startsWith("META-INF/versions/")
+                    || name.endsWith("simplelogger.properties")
+                    || name.startsWith("junit/")
+                    || name.startsWith("org/junit/")
+                    || name.startsWith("org/hamcrest/")) {
                 problems.add("unexpected " + name);
             }
         }
@@ -126,10 +126,13 @@ class InstallerArchiveIT {
 
     @Test
     void serviceRegistrationsAreMerged() throws IOException {
-        assertEquals("org.slf4j.simple.SimpleServiceProvider",
+        assertEquals(
+                "org.slf4j.simple.SimpleServiceProvider",
                 text("META-INF/services/org.slf4j.spi.SLF4JServiceProvider").strip());
         String decoders = text("META-INF/services/com.github.mizosoft.methanol.BodyDecoder$Factory");
-        assertTrue(decoders.contains("GzipBodyDecoderFactory") && decoders.contains("DeflateBodyDecoderFactory"), decoders);
+        assertTrue(
+                decoders.contains("GzipBodyDecoderFactory") && decoders.contains("DeflateBodyDecoderFactory"),
+                decoders);
         assertTrue(text("META-INF/LICENSE.txt").contains("MIT"));
     }
 
@@ -149,7 +152,8 @@ class InstallerArchiveIT {
 
     @Test
     void languageTableIsTheSourceFile() throws IOException {
-        assertArrayEquals(Files.readAllBytes(Path.of("src/main/resources/lang/brenvo.properties")),
+        assertArrayEquals(
+                Files.readAllBytes(Path.of("src/main/resources/lang/brenvo.properties")),
                 read("lang/brenvo.properties"));
     }
 
@@ -165,8 +169,16 @@ class InstallerArchiveIT {
         assertFalse(config.has("workingDir"));
         Set<String> keys = new TreeSet<>(config.asJsonMap().keySet());
         keys.remove("publicKey");
-        assertEquals(new TreeSet<>(List.of("installName", "installDisplayName", "subchannel", "mcVersion",
-                "loaderVersion", "updateUriPrefix", "unsupConfig")), keys);
+        assertEquals(
+                new TreeSet<>(List.of(
+                        "installName",
+                        "installDisplayName",
+                        "subchannel",
+                        "mcVersion",
+                        "loaderVersion",
+                        "updateUriPrefix",
+                        "unsupConfig")),
+                keys);
         URI update = URI.create(config.at("updateUriPrefix").asString());
         assertEquals(System.getProperty("velmora.updateUriPrefix", update.toString()), update.toString());
         assertEquals("/brenvo/", update.getPath());
@@ -204,7 +216,8 @@ class InstallerArchiveIT {
             assertEquals(main, manifest.getMainAttributes().getValue("Premain-Class"));
         }
         String licence = text("unsup/license");
-        assertTrue(licence.contains("GNU LESSER GENERAL PUBLIC LICENSE") && licence.contains("Version 3, 29 June 2007"));
+        assertTrue(
+                licence.contains("GNU LESSER GENERAL PUBLIC LICENSE") && licence.contains("Version 3, 29 June 2007"));
     }
 
     /** Development builds carry our test double: it honours "client" and exits with the chosen status. */
@@ -219,7 +232,12 @@ class InstallerArchiveIT {
         String java = Path.of(System.getProperty("java.home"), "bin", "java").toString();
         ProcessBuilder run = new ProcessBuilder(java, "-jar", unsup.toString(), "client").directory(dir.toFile());
         run.environment().put("VELMORA_PACK_UPDATER_EXIT", "3");
-        assertEquals(3, run.redirectErrorStream(true).redirectOutput(dir.resolve("out.txt").toFile()).start().waitFor());
+        assertEquals(
+                3,
+                run.redirectErrorStream(true)
+                        .redirectOutput(dir.resolve("out.txt").toFile())
+                        .start()
+                        .waitFor());
         assertEquals("client\n", Files.readString(dir.resolve("pack-updater-double.log")));
     }
 
@@ -227,12 +245,16 @@ class InstallerArchiveIT {
     @Test
     void locatesAndCopiesItselfFromTheArchive(@TempDir Path dir) throws Exception {
         Path copy = Files.copy(JAR, dir.resolve("installer.jar"));
-        try (URLClassLoader loader = new URLClassLoader(new java.net.URL[] {copy.toUri().toURL()},
-                ClassLoader.getPlatformClassLoader())) {
+        try (URLClassLoader loader =
+                new URLClassLoader(new java.net.URL[] {copy.toUri().toURL()}, ClassLoader.getPlatformClassLoader())) {
             Class<?> selfJar = loader.loadClass("brenvo.util.SelfJarUtil");
             assertEquals(copy, call(selfJar, "getThisJarPath", new Class<?>[0]));
-            ProcessBuilder builder = (ProcessBuilder) call(selfJar, "copyAndRunSelf",
-                    new Class<?>[] {String.class, String[].class}, "brenvo-updater.jar", new String[] {"--update"});
+            ProcessBuilder builder = (ProcessBuilder) call(
+                    selfJar,
+                    "copyAndRunSelf",
+                    new Class<?>[] {String.class, String[].class},
+                    "brenvo-updater.jar",
+                    new String[] {"--update"});
             Path updater = dir.resolve("brenvo-updater.jar");
             assertArrayEquals(Files.readAllBytes(copy), Files.readAllBytes(updater));
             List<String> command = builder.command();

@@ -9,8 +9,7 @@ public final class Game {
     public static final String MARKER = "stand-in-game-ran";
     public static final String OUTPUT = "stand-in game: main ran";
 
-    private Game() {
-    }
+    private Game() {}
 
     public static void main(String[] args) throws IOException {
         Files.writeString(Path.of(MARKER), "ran\n");

@@ -37,12 +37,12 @@ public final class AtomicFiles {
     public static final String BACKUP_SUFFIX = ".velmora-backup";
     /** Marks our temporary files, so a leftover of a killed run can be told from the user's files. */
     private static final String TEMP_MARK = ".velmora-";
+
     private static final String TEMP_SUFFIX = ".tmp";
     /** As many links as a path may pass through before the system gives up on it. */
     private static final int MAX_LINKS = 40;
 
-    private AtomicFiles() {
-    }
+    private AtomicFiles() {}
 
     /** A file the user made read-only: left as it is, with a message saying what to do. */
     public static final class ReadOnlyFileException extends AccessDeniedException {
@@ -142,9 +142,11 @@ public final class AtomicFiles {
         removeLeftovers(real);
         if (isReadOnly(real)) {
             String which = real.equals(target) ? target.toString() : target + " (a link to " + real + ")";
-            throw new ReadOnlyFileException(real, which + " is read-only, so Velmora left it unchanged. Make the"
-                    + " file writable (clear its read-only attribute, or give its owner write permission) and"
-                    + " install again.");
+            throw new ReadOnlyFileException(
+                    real,
+                    which + " is read-only, so Velmora left it unchanged. Make the"
+                            + " file writable (clear its read-only attribute, or give its owner write permission) and"
+                            + " install again.");
         }
         return real;
     }
@@ -173,8 +175,8 @@ public final class AtomicFiles {
             return;
         }
         String name = "." + target.getFileName();
-        try (DirectoryStream<Path> entries = Files.newDirectoryStream(dir,
-                entry -> isTempName(entry.getFileName().toString(), name))) {
+        try (DirectoryStream<Path> entries = Files.newDirectoryStream(
+                dir, entry -> isTempName(entry.getFileName().toString(), name))) {
             for (Path leftover : entries) {
                 if (Files.isRegularFile(leftover, LinkOption.NOFOLLOW_LINKS)) {
                     Files.deleteIfExists(leftover);
@@ -312,8 +314,10 @@ public final class AtomicFiles {
                     throw e;
                 }
                 if (System.nanoTime() + pause * 1_000_000 > deadline) {
-                    throw new IOException("Could not replace " + target + ": another program keeps it open;"
-                            + " close that program (the game launcher?) and try again", e);
+                    throw new IOException(
+                            "Could not replace " + target + ": another program keeps it open;"
+                                    + " close that program (the game launcher?) and try again",
+                            e);
                 }
             }
             try {

@@ -18,8 +18,7 @@ public final class DocumentText {
     private static final Pattern PARAMETER =
             Pattern.compile("\\s*;\\s*(" + TOKEN + ")=(" + TOKEN + "|\"(?:[^\"\\\\]|\\\\.)*\")\\s*");
 
-    private DocumentText() {
-    }
+    private DocumentText() {}
 
     /** The document's text; {@code contentType} is the Content-Type header's value, or null. */
     public static String decode(byte[] body, String contentType) {

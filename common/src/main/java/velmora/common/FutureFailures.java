@@ -6,8 +6,7 @@ import java.util.concurrent.Future;
 
 /** Reads the real failure out of the wrappers that futures put around it. */
 public final class FutureFailures {
-    private FutureFailures() {
-    }
+    private FutureFailures() {}
 
     /**
      * The failure inside any number of {@link CompletionException} and {@link ExecutionException}

@@ -2,8 +2,7 @@ package velmora.common;
 
 /** JSON string literals for documents written by hand. */
 public final class JsonStrings {
-    private JsonStrings() {
-    }
+    private JsonStrings() {}
 
     /** The value as a JSON string literal, quotes included; control characters are escaped. */
     public static String quote(String value) {

@@ -12,8 +12,7 @@ import java.util.HexFormat;
 public final class Sha256 {
     private static final int BLOCK_SIZE = 8192;
 
-    private Sha256() {
-    }
+    private Sha256() {}
 
     public static String hex(Path path) throws IOException {
         MessageDigest digest = newDigest();

@@ -1,12 +1,9 @@
 package velmora.common;
 
-import org.junit.jupiter.api.Test;
-import org.junit.jupiter.api.Timeout;
-import org.junit.jupiter.api.condition.DisabledOnOs;
-import org.junit.jupiter.api.condition.OS;
-import org.junit.jupiter.api.io.TempDir;
-import org.junit.jupiter.params.ParameterizedTest;
-import org.junit.jupiter.params.provider.ValueSource;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.IOException;
 import java.nio.file.FileAlreadyExistsException;
@@ -15,11 +12,13 @@ import java.nio.file.Path;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.util.List;
 import java.util.stream.Stream;
-
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertThrows;
-import static org.junit.jupiter.api.Assertions.assertTrue;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.api.condition.DisabledOnOs;
+import org.junit.jupiter.api.condition.OS;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.ValueSource;
 
 @Timeout(10)
 class AtomicFilesTest {
@@ -62,7 +61,8 @@ class AtomicFilesTest {
         Files.writeString(target.resolve("inside"), "x");
         Path backup = dir.resolve("launcher_profiles.json" + AtomicFiles.BACKUP_SUFFIX);
         Files.writeString(backup, "the older backup");
-        assertThrows(IOException.class,
+        assertThrows(
+                IOException.class,
                 () -> AtomicFiles.replaceKeepingBackup(target, "previous".getBytes(), "new".getBytes()));
         assertEquals("the older backup", Files.readString(backup));
         assertFalse(names().stream().anyMatch(name -> name.endsWith(".tmp")), names().toString());
@@ -85,8 +85,11 @@ class AtomicFilesTest {
         Files.writeString(profiles, "{}");
         Files.setPosixFilePermissions(profiles, PosixFilePermissions.fromString("rw-------"));
         AtomicFiles.replaceKeepingBackup(profiles, "{}".getBytes(), "{\"profiles\":{}}".getBytes());
-        assertEquals("rw-------", PosixFilePermissions.toString(Files.getPosixFilePermissions(
-                dir.resolve("launcher_profiles.json" + AtomicFiles.BACKUP_SUFFIX))), "the backup is as private");
+        assertEquals(
+                "rw-------",
+                PosixFilePermissions.toString(Files.getPosixFilePermissions(
+                        dir.resolve("launcher_profiles.json" + AtomicFiles.BACKUP_SUFFIX))),
+                "the backup is as private");
     }
 
     @Test
@@ -125,7 +128,9 @@ class AtomicFilesTest {
         assertEquals("new", Files.readString(real));
         assertEquals("old", Files.readString(dir.resolve("doc.json" + AtomicFiles.BACKUP_SUFFIX)));
         try (Stream<Path> files = Files.list(realDir)) {
-            assertEquals(List.of("doc.json"), files.map(p -> p.getFileName().toString()).toList());
+            assertEquals(
+                    List.of("doc.json"),
+                    files.map(p -> p.getFileName().toString()).toList());
         }
     }
 
@@ -145,8 +150,8 @@ class AtomicFilesTest {
         Files.writeString(target, "mine");
         Files.setPosixFilePermissions(target, PosixFilePermissions.fromString("r--r-----"));
         Path link = Files.createSymbolicLink(dir.resolve("link.ini"), Path.of("unsup.ini"));
-        AtomicFiles.ReadOnlyFileException e = assertThrows(AtomicFiles.ReadOnlyFileException.class,
-                () -> AtomicFiles.writeString(target, "new"));
+        AtomicFiles.ReadOnlyFileException e =
+                assertThrows(AtomicFiles.ReadOnlyFileException.class, () -> AtomicFiles.writeString(target, "new"));
         assertTrue(e.getMessage().startsWith(target + " is read-only"), e.getMessage());
         e = assertThrows(AtomicFiles.ReadOnlyFileException.class, () -> AtomicFiles.writeString(link, "new"));
         assertTrue(e.getMessage().startsWith(link + " (a link to " + target + ") is read-only"), e.getMessage());
@@ -158,11 +163,15 @@ class AtomicFilesTest {
     void leftoversOfAKilledRunAreRemovedAtTheNextWriteOfTheirFile() throws Exception {
         Path target = dir.resolve("launcher_profiles.json");
         Files.writeString(target, "old");
-        List<String> ours = List.of(".launcher_profiles.json.velmora-123456789.tmp",
+        List<String> ours = List.of(
+                ".launcher_profiles.json.velmora-123456789.tmp",
                 ".launcher_profiles.json987654321.tmp",
                 ".launcher_profiles.json" + AtomicFiles.BACKUP_SUFFIX + ".velmora-42.tmp");
-        List<String> notOurs = List.of(".launcher_profiles.json.velmora-notes.tmp", ".other.json.velmora-1.tmp",
-                "launcher_profiles.json.velmora-1.tmp", ".launcher_profiles.json.tmp");
+        List<String> notOurs = List.of(
+                ".launcher_profiles.json.velmora-notes.tmp",
+                ".other.json.velmora-1.tmp",
+                "launcher_profiles.json.velmora-1.tmp",
+                ".launcher_profiles.json.tmp");
         for (String name : ours) {
             Files.writeString(dir.resolve(name), "{\"profiles\":{");
         }

@@ -37,7 +37,8 @@ class FutureFailuresTest {
         assertSame(CAUSE, assertThrows(IOException.class, () -> FutureFailures.await(chained)));
 
         StackOverflowError error = new StackOverflowError();
-        ExecutionException wrapped = assertThrows(ExecutionException.class,
+        ExecutionException wrapped = assertThrows(
+                ExecutionException.class,
                 () -> FutureFailures.await(CompletableFuture.failedFuture(new CompletionException(error))));
         assertSame(error, wrapped.getCause());
     }

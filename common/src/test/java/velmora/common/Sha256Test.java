@@ -11,7 +11,6 @@ import java.nio.file.Path;
 import java.security.MessageDigest;
 import java.util.HexFormat;
 import java.util.Random;
-
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
@@ -23,10 +22,11 @@ class Sha256Test {
 
     @Test
     void knownDigests() throws IOException {
-        assertEquals("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855",
-                Sha256.hex(write(new byte[0])));
+        assertEquals(
+                "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", Sha256.hex(write(new byte[0])));
         // First byte 0x04: the leading zero digit is kept.
-        assertEquals("04609a6094963d75eef3e085a97ff6e72b95d5dfe949f1a4d69cd2515b17434b",
+        assertEquals(
+                "04609a6094963d75eef3e085a97ff6e72b95d5dfe949f1a4d69cd2515b17434b",
                 Sha256.hex(write("velmora-8".getBytes(StandardCharsets.US_ASCII))));
     }
 
@@ -36,7 +36,8 @@ class Sha256Test {
     void largeFilesDigestTheWholeContent(int size) throws Exception {
         byte[] content = new byte[size];
         new Random(size).nextBytes(content);
-        String whole = HexFormat.of().formatHex(MessageDigest.getInstance("SHA-256").digest(content));
+        String whole =
+                HexFormat.of().formatHex(MessageDigest.getInstance("SHA-256").digest(content));
         assertEquals(whole, Sha256.hex(write(content)));
         assertEquals(whole, Sha256.hex(content));
     }

@@ -33,7 +33,8 @@ class SignatureCheckTest {
     }
 
     private SignatureCheck check() {
-        return SignatureCheck.forKey(Base64.getEncoder().encodeToString(pair.getPublic().getEncoded()));
+        return SignatureCheck.forKey(
+                Base64.getEncoder().encodeToString(pair.getPublic().getEncoded()));
     }
 
     @Test
@@ -58,8 +59,11 @@ class SignatureCheckTest {
 
     @Test
     void aKeyThatIsNoEd25519KeyIsRefusedAtOnce() throws Exception {
-        String rsa = Base64.getEncoder().encodeToString(
-                KeyPairGenerator.getInstance("RSA").generateKeyPair().getPublic().getEncoded());
+        String rsa = Base64.getEncoder()
+                .encodeToString(KeyPairGenerator.getInstance("RSA")
+                        .generateKeyPair()
+                        .getPublic()
+                        .getEncoded());
         for (String key : new String[] {"not base64!", "", rsa}) {
             IllegalArgumentException e = assertThrows(IllegalArgumentException.class, () -> SignatureCheck.forKey(key));
             assertTrue(e.getMessage().startsWith("Invalid Ed25519 public key: "), e.getMessage());

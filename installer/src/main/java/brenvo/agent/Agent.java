@@ -3,9 +3,6 @@ package brenvo.agent;
 import brenvo.meta.ServiceSettings;
 import brenvo.meta.UpdateMeta;
 import brenvo.util.DualOutputStream;
-import org.slf4j.Logger;
-import org.slf4j.LoggerFactory;
-
 import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.OutputStream;
@@ -13,6 +10,8 @@ import java.io.PrintStream;
 import java.nio.charset.Charset;
 import java.nio.file.Path;
 import java.util.function.IntConsumer;
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
 
 /**
  * The launch-time agent, entered through the archive's {@code Premain-Class} before the

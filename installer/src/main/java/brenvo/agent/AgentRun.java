@@ -1,5 +1,8 @@
 package brenvo.agent;
 
+import static brenvo.agent.Agent.LOGGER;
+import static velmora.common.FutureFailures.await;
+
 import brenvo.installer.Launcher;
 import brenvo.installer.LauncherHandler;
 import brenvo.meta.UpdateMeta;
@@ -9,7 +12,6 @@ import brenvo.model.SubchannelNames;
 import brenvo.model.UpdateOrder;
 import brenvo.util.SelfJarUtil;
 import brenvo.util.Verifier;
-
 import java.io.IOException;
 import java.nio.file.Path;
 import java.util.List;
@@ -17,9 +19,6 @@ import java.util.Optional;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
-
-import static brenvo.agent.Agent.LOGGER;
-import static velmora.common.FutureFailures.await;
 
 /**
  * One run of the agent after its log is open: decode the installed configuration, ask the
@@ -67,19 +66,25 @@ final class AgentRun {
         try {
             // Building the HTTP client loads the default TLS context, the largest part of the agent's
             // start-up; it runs while the verifier is built on this thread.
-            CompletableFuture<UpdateMeta> updateMeta = CompletableFuture.supplyAsync(() -> new UpdateMeta(
-                    installed.subchannelInfo().updateUriPrefix(), settings.services(), executor,
-                    settings.updateOptions()),
+            CompletableFuture<UpdateMeta> updateMeta = CompletableFuture.supplyAsync(
+                    () -> new UpdateMeta(
+                            installed.subchannelInfo().updateUriPrefix(),
+                            settings.services(),
+                            executor,
+                            settings.updateOptions()),
                     executor);
             // A public key that cannot be read fails here, before the service is asked; the run then
             // ends like a failed check, since going on unchecked is what the key is there to prevent.
-            Optional<Verifier> verifier = Verifier.create(installed.subchannelInfo().publicKey());
+            Optional<Verifier> verifier =
+                    Verifier.create(installed.subchannelInfo().publicKey());
             String latest = await(await(updateMeta).getLatestSubchannel());
             if (latest.equals(installed.subchannelName())) {
                 return Optional.empty();
             }
-            LOGGER.info("Latest subchannel ({}) does not match installed ({}), so let's update",
-                    SubchannelNames.quote(latest), SubchannelNames.quote(installed.subchannelName()));
+            LOGGER.info(
+                    "Latest subchannel ({}) does not match installed ({}), so let's update",
+                    SubchannelNames.quote(latest),
+                    SubchannelNames.quote(installed.subchannelName()));
             SubchannelInfo latestInfo = await(await(updateMeta).getSubchannelInfo(latest, verifier));
             // A replayed older description, validly signed, must not move the installation back.
             UpdateOrder.checkMove(installed, latest, latestInfo);
@@ -96,10 +101,17 @@ final class AgentRun {
             throws IOException, SelfJarUtil.CannotAccessJarException {
         AgentConfig updated = installed.withSubchannel(latest, latestInfo);
         List<Launcher> launchers = LauncherHandler.getLaunchersForDirectory(gameDir);
-        LOGGER.info("Going to run the updater to update from subchannel {} to {}",
-                SubchannelNames.quote(installed.subchannelName()), SubchannelNames.quote(latest));
-        ProcessBuilder updater = SelfJarUtil.copyAndRunSelf(UPDATER_COPY,
-                "--launchers", Launcher.toString(launchers), "--agent-config", updated.toBase64(), "--update");
+        LOGGER.info(
+                "Going to run the updater to update from subchannel {} to {}",
+                SubchannelNames.quote(installed.subchannelName()),
+                SubchannelNames.quote(latest));
+        ProcessBuilder updater = SelfJarUtil.copyAndRunSelf(
+                UPDATER_COPY,
+                "--launchers",
+                Launcher.toString(launchers),
+                "--agent-config",
+                updated.toBase64(),
+                "--update");
         updater.directory(gameDir.toFile())
                 .redirectErrorStream(true)
                 .redirectOutput(gameDir.resolve(UPDATER_LOG).toFile())
@@ -113,8 +125,8 @@ final class AgentRun {
         try {
             Path agentArchive = SelfJarUtil.getThisJarPath();
             Path workingDir = installed.workingDir().map(Path::of).orElse(agentArchive.getParent());
-            Process packUpdater = SelfJarUtil
-                    .runJarBuilder(agentArchive.resolveSibling(PACK_UPDATER), List.of(), "client")
+            Process packUpdater = SelfJarUtil.runJarBuilder(
+                            agentArchive.resolveSibling(PACK_UPDATER), List.of(), "client")
                     .directory(workingDir.toFile())
                     .inheritIO()
                     .start();

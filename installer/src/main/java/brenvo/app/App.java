@@ -1,7 +1,5 @@
 package brenvo.app;
 
-import org.slf4j.event.Level;
-import brenvo.util.HandledFailures;
 import brenvo.installer.AppFramework;
 import brenvo.installer.ForwardingExecutorService;
 import brenvo.installer.Launcher;
@@ -13,13 +11,10 @@ import brenvo.meta.UpdateMeta;
 import brenvo.model.AgentConfig;
 import brenvo.model.SubchannelNames;
 import brenvo.model.UpdateOrder;
+import brenvo.util.HandledFailures;
 import brenvo.util.Lang;
 import brenvo.util.OperatingSystem;
 import brenvo.util.Verifier;
-import mjson.Json;
-import org.slf4j.Logger;
-import org.slf4j.LoggerFactory;
-
 import java.awt.GraphicsEnvironment;
 import java.awt.SplashScreen;
 import java.io.IOException;
@@ -37,6 +32,10 @@ import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicReference;
 import java.util.function.UnaryOperator;
 import java.util.stream.Stream;
+import mjson.Json;
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
+import org.slf4j.event.Level;
 
 /**
  * The installer application: reads the command line, owns the executor and the
@@ -68,28 +67,39 @@ public final class App extends ForwardingExecutorService implements AppFramework
      * event thread), each in one atomic read-modify-write, so neither change overwrites the other.
      */
     private final AtomicReference<AgentConfig> presetAgentConfig;
+
     public final boolean updateMode;
     private volatile CompletableFuture<AgentConfig> updatedAgentConfigFuture;
 
-    public App(Optional<List<Launcher>> launchers, Optional<AgentConfig> agentConfig, boolean updateMode,
-               AppEnvironment environment) {
+    public App(
+            Optional<List<Launcher>> launchers,
+            Optional<AgentConfig> agentConfig,
+            boolean updateMode,
+            AppEnvironment environment) {
         this.environment = environment;
         this.launcherInstalls = List.copyOf(launchers.orElseGet(environment.discovery()));
         this.presetAgentConfig = new AtomicReference<>(
                 agentConfig.orElseGet(() -> environment.services().applyTo(DEFAULT_AGENT_CONFIG)));
         // A new virtual thread per task, named so that every log line says which worker wrote it.
-        this.executor = Executors.newThreadPerTaskExecutor(Thread.ofVirtual().name("installer-worker-", 0).factory());
+        this.executor = Executors.newThreadPerTaskExecutor(
+                Thread.ofVirtual().name("installer-worker-", 0).factory());
         // One client for every service, built in the background once the first window has painted.
-        this.httpClient = new BackgroundHttpClient(FirstPaint.stage(),
-                () -> MetaHttpClient.create(environment.services().productUrl(), executor), executor);
+        this.httpClient = new BackgroundHttpClient(
+                FirstPaint.stage(),
+                () -> MetaHttpClient.create(environment.services().productUrl(), executor),
+                executor);
         this.fabricMeta = new FabricMeta(httpClient, environment.services().fabricMetaServers(), executor);
         this.agentMeta = new AgentMeta();
-        this.updateMeta = new UpdateMeta(httpClient, presetAgentConfig().subchannelInfo().updateUriPrefix(), executor,
+        this.updateMeta = new UpdateMeta(
+                httpClient,
+                presetAgentConfig().subchannelInfo().updateUriPrefix(),
+                executor,
                 environment.updateOptions());
         this.updateMode = updateMode;
         if (presetAgentConfig().subchannelInfo().publicKey().isEmpty()) {
-            LOGGER.warn("This installer trusts no update key: whatever the update service at {} offers is installed "
-                    + "unchecked. A release is built with UPDATE_PUBLIC_KEY.",
+            LOGGER.warn(
+                    "This installer trusts no update key: whatever the update service at {} offers is installed "
+                            + "unchecked. A release is built with UPDATE_PUBLIC_KEY.",
                     presetAgentConfig().subchannelInfo().updateUriPrefix());
         }
         APP = this;
@@ -108,8 +118,8 @@ public final class App extends ForwardingExecutorService implements AppFramework
         App app;
         try {
             CommandLine commandLine = CommandLine.read(args, LOGGER);
-            app = new App(commandLine.launchers(), commandLine.agentConfig(), commandLine.update(),
-                    AppEnvironment.real());
+            app = new App(
+                    commandLine.launchers(), commandLine.agentConfig(), commandLine.update(), AppEnvironment.real());
             app.start();
         } catch (RuntimeException e) {
             // The windowing toolkit's threads would keep the process alive after a thrown failure.
@@ -124,7 +134,8 @@ public final class App extends ForwardingExecutorService implements AppFramework
     /** The archive's splash picture, when Java's launcher showed one, closed; no window opens to close it. */
     private static void closeSplash() {
         // Without a display no splash can be up; asking the toolkit would load it for nothing.
-        boolean noDisplay = OperatingSystem.CURRENT == OperatingSystem.LINUX && System.getenv("DISPLAY") == null
+        boolean noDisplay = OperatingSystem.CURRENT == OperatingSystem.LINUX
+                && System.getenv("DISPLAY") == null
                 && System.getenv("WAYLAND_DISPLAY") == null;
         if (Boolean.getBoolean("java.awt.headless") || noDisplay) {
             return;
@@ -205,19 +216,29 @@ public final class App extends ForwardingExecutorService implements AppFramework
      * request's set-up is not what the player waits to see.
      */
     CompletableFuture<AgentConfig> refreshPresetAgentConfig() {
-        return FirstPaint.stage().toCompletableFuture()
-                .thenComposeAsync(painted -> updateMeta.getLatestSubchannel(), executor).thenComposeAsync(latest -> {
-            Optional<Verifier> verifier = Verifier.create(presetAgentConfig().subchannelInfo().publicKey());
-            LOGGER.info("Latest subchannel is {}, getting info for it...", SubchannelNames.quote(latest));
-            return updateMeta.getSubchannelInfo(latest, verifier).thenApplyAsync(info -> {
-                AgentConfig updated = updatePresetAgentConfig(current -> {
-                    UpdateOrder.checkMove(current, latest, info);
-                    return current.withSubchannel(latest, info);
-                });
-                LOGGER.info("Updated preset agent config.");
-                return updated;
-            }, executor);
-        }, executor);
+        return FirstPaint.stage()
+                .toCompletableFuture()
+                .thenComposeAsync(painted -> updateMeta.getLatestSubchannel(), executor)
+                .thenComposeAsync(
+                        latest -> {
+                            Optional<Verifier> verifier = Verifier.create(
+                                    presetAgentConfig().subchannelInfo().publicKey());
+                            LOGGER.info(
+                                    "Latest subchannel is {}, getting info for it...", SubchannelNames.quote(latest));
+                            return updateMeta
+                                    .getSubchannelInfo(latest, verifier)
+                                    .thenApplyAsync(
+                                            info -> {
+                                                AgentConfig updated = updatePresetAgentConfig(current -> {
+                                                    UpdateOrder.checkMove(current, latest, info);
+                                                    return current.withSubchannel(latest, info);
+                                                });
+                                                LOGGER.info("Updated preset agent config.");
+                                                return updated;
+                                            },
+                                            executor);
+                        },
+                        executor);
     }
 
     /** The Install button, on the event thread: marks the window as installing, then installs from a worker. */
@@ -236,14 +257,16 @@ public final class App extends ForwardingExecutorService implements AppFramework
                 refresh.join();
             } catch (CompletionException | java.util.concurrent.CancellationException e) {
                 // Without a configuration there is nothing to install: say why, as for any failed installation.
-                handleCompletion(CompletableFuture.failedFuture(Failures.unwrap(e)), "error.installing.title",
-                        "error.installing.message", InstallerGui::doneInstall);
+                handleCompletion(
+                        CompletableFuture.failedFuture(Failures.unwrap(e)),
+                        "error.installing.title",
+                        "error.installing.message",
+                        InstallerGui::doneInstall);
                 return;
             }
             LOGGER.info("Preset agent config update complete, let's install!");
         }
-        handleCompletion(runHandler(), "error.installing.title", "error.installing.message",
-                InstallerGui::doneInstall);
+        handleCompletion(runHandler(), "error.installing.title", "error.installing.message", InstallerGui::doneInstall);
     }
 
     /** The Update button, on the event thread. */
@@ -255,7 +278,9 @@ public final class App extends ForwardingExecutorService implements AppFramework
     private CompletableFuture<Void> runHandler() {
         Launcher launcher = selectedLauncher;
         try {
-            return environment.handlers().apply(launcher.launcherType())
+            return environment
+                    .handlers()
+                    .apply(launcher.launcherType())
                     .install(presetAgentConfig(), launcher.path(), this);
         } catch (RuntimeException e) {
             return CompletableFuture.failedFuture(e);
@@ -267,22 +292,24 @@ public final class App extends ForwardingExecutorService implements AppFramework
      * cancelled ends with 2 and no box; failed shows the error box, then 1; done shows
      * the done box, then 0.
      */
-    private void handleCompletion(CompletableFuture<Void> result, String titleKey, String messageKey,
-                                  Runnable doneAction) {
-        result.whenCompleteAsync((ignored, failure) -> {
-            if (failure != null && Failures.isCancellation(failure)) {
-                HandledFailures.log(LOGGER, Level.INFO, "Install cancelled by user", failure);
-                exit(2);
-            } else if (failure != null) {
-                LOGGER.error("Error in install", failure);
-                InstallerGui.error(Lang.get(titleKey), Lang.get(messageKey) + Failures.describe(failure));
-                exit(1);
-            } else {
-                LOGGER.info("Install done");
-                doneAction.run();
-                exit(0);
-            }
-        }, executor);
+    private void handleCompletion(
+            CompletableFuture<Void> result, String titleKey, String messageKey, Runnable doneAction) {
+        result.whenCompleteAsync(
+                (ignored, failure) -> {
+                    if (failure != null && Failures.isCancellation(failure)) {
+                        HandledFailures.log(LOGGER, Level.INFO, "Install cancelled by user", failure);
+                        exit(2);
+                    } else if (failure != null) {
+                        LOGGER.error("Error in install", failure);
+                        InstallerGui.error(Lang.get(titleKey), Lang.get(messageKey) + Failures.describe(failure));
+                        exit(1);
+                    } else {
+                        LOGGER.info("Install done");
+                        doneAction.run();
+                        exit(0);
+                    }
+                },
+                executor);
     }
 
     /** Ends the process (or, in tests, records the status). */
@@ -309,8 +336,12 @@ public final class App extends ForwardingExecutorService implements AppFramework
 
     @Override
     public PrismMeta makePrismMeta(Optional<String> override) {
-        return new PrismMeta(httpClient,
-                Stream.concat(override.stream(), Stream.of(environment.services().prismMetaServer())).toList(),
+        return new PrismMeta(
+                httpClient,
+                Stream.concat(
+                                override.stream(),
+                                Stream.of(environment.services().prismMetaServer()))
+                        .toList(),
                 executor);
     }
 
@@ -321,8 +352,7 @@ public final class App extends ForwardingExecutorService implements AppFramework
             return true;
         }
         LOGGER.warn("Launcher is open, going to ask user if they want to proceed");
-        return InstallerGui.askOkCancel(Lang.get("dialog.launcheropen.message"),
-                Lang.get("dialog.launcheropen.title"));
+        return InstallerGui.askOkCancel(Lang.get("dialog.launcheropen.message"), Lang.get("dialog.launcheropen.title"));
     }
 
     @Override

@@ -5,12 +5,11 @@ import brenvo.installer.LauncherHandler;
 import brenvo.installer.LauncherType;
 import brenvo.meta.ServiceSettings;
 import brenvo.meta.UpdateMeta;
-import net.fabricmc.installer.launcher.MojangLauncherHelperWrapper;
-
 import java.util.List;
 import java.util.function.BooleanSupplier;
 import java.util.function.Function;
 import java.util.function.Supplier;
+import net.fabricmc.installer.launcher.MojangLauncherHelperWrapper;
 
 /**
  * What the application takes from the machine and the process: service addresses, the
@@ -19,19 +18,30 @@ import java.util.function.Supplier;
  * exit. The application reads settings through this and nothing else; {@link #real()}
  * is the running product, and tests replace parts.
  */
-public record AppEnvironment(ServiceSettings services, UpdateMeta.Options updateOptions,
-                             Supplier<List<Launcher>> discovery, Function<LauncherType, LauncherHandler> handlers,
-                             BooleanSupplier launcherOpen, ProcessExit exit) {
+public record AppEnvironment(
+        ServiceSettings services,
+        UpdateMeta.Options updateOptions,
+        Supplier<List<Launcher>> discovery,
+        Function<LauncherType, LauncherHandler> handlers,
+        BooleanSupplier launcherOpen,
+        ProcessExit exit) {
     /** An environment with the update service's switches off: the service is asked, the agent downloaded. */
-    public AppEnvironment(ServiceSettings services, Supplier<List<Launcher>> discovery,
-                          Function<LauncherType, LauncherHandler> handlers, BooleanSupplier launcherOpen,
-                          ProcessExit exit) {
+    public AppEnvironment(
+            ServiceSettings services,
+            Supplier<List<Launcher>> discovery,
+            Function<LauncherType, LauncherHandler> handlers,
+            BooleanSupplier launcherOpen,
+            ProcessExit exit) {
         this(services, UpdateMeta.Options.defaults(), discovery, handlers, launcherOpen, exit);
     }
 
     public static AppEnvironment real() {
-        return new AppEnvironment(ServiceSettings.fromSystemProperties(), UpdateMeta.Options.fromSystemProperties(),
-                LauncherHandler::getLaunchers, type -> type.handler, MojangLauncherHelperWrapper::isMojangLauncherOpen,
+        return new AppEnvironment(
+                ServiceSettings.fromSystemProperties(),
+                UpdateMeta.Options.fromSystemProperties(),
+                LauncherHandler::getLaunchers,
+                type -> type.handler,
+                MojangLauncherHelperWrapper::isMojangLauncherOpen,
                 System::exit);
     }
 

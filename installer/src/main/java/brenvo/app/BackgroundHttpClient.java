@@ -15,7 +15,6 @@ import java.util.concurrent.CompletionException;
 import java.util.concurrent.CompletionStage;
 import java.util.concurrent.Executor;
 import java.util.function.Supplier;
-
 import javax.net.ssl.SSLContext;
 import javax.net.ssl.SSLParameters;
 
@@ -36,7 +35,8 @@ final class BackgroundHttpClient extends HttpClient {
      * window's paint, so that on a machine of few cores loading TLS does not delay it.
      */
     BackgroundHttpClient(CompletionStage<?> after, Supplier<HttpClient> build, Executor executor) {
-        client = after.handle((ignored, failure) -> null).toCompletableFuture()
+        client = after.handle((ignored, failure) -> null)
+                .toCompletableFuture()
                 .thenApplyAsync(ignored -> build.get(), executor);
     }
 
@@ -101,14 +101,15 @@ final class BackgroundHttpClient extends HttpClient {
 
     /** Waits for the client on a worker thread, so a caller on another thread is not held up. */
     @Override
-    public <T> CompletableFuture<HttpResponse<T>> sendAsync(HttpRequest request,
-                                                            HttpResponse.BodyHandler<T> handler) {
+    public <T> CompletableFuture<HttpResponse<T>> sendAsync(HttpRequest request, HttpResponse.BodyHandler<T> handler) {
         return client.thenCompose(built -> built.sendAsync(request, handler));
     }
 
     @Override
-    public <T> CompletableFuture<HttpResponse<T>> sendAsync(HttpRequest request, HttpResponse.BodyHandler<T> handler,
-                                                            HttpResponse.PushPromiseHandler<T> pushPromiseHandler) {
+    public <T> CompletableFuture<HttpResponse<T>> sendAsync(
+            HttpRequest request,
+            HttpResponse.BodyHandler<T> handler,
+            HttpResponse.PushPromiseHandler<T> pushPromiseHandler) {
         return client.thenCompose(built -> built.sendAsync(request, handler, pushPromiseHandler));
     }
 

@@ -2,11 +2,10 @@ package brenvo.app;
 
 import brenvo.installer.Launcher;
 import brenvo.model.AgentConfig;
-import org.slf4j.Logger;
-
 import java.util.Arrays;
 import java.util.List;
 import java.util.Optional;
+import org.slf4j.Logger;
 
 /**
  * The application's arguments: {@code --launchers <list>}, {@code --agent-config <Base64>}

@@ -7,13 +7,12 @@ import brenvo.meta.FabricMeta;
 import brenvo.meta.PrismMeta;
 import brenvo.meta.UpdateMeta;
 import brenvo.util.Lang;
-import org.slf4j.Logger;
-import org.slf4j.LoggerFactory;
-
 import java.io.PrintStream;
 import java.util.Optional;
 import java.util.concurrent.ExecutorService;
 import java.util.function.BooleanSupplier;
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
 
 /**
  * The framework for installing without a window: the application's executor and

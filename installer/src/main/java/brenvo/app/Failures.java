@@ -1,16 +1,14 @@
 package brenvo.app;
 
 import brenvo.installer.InstallStepException;
-import velmora.common.AtomicFiles;
 import brenvo.util.LosslessJson;
-
 import java.util.concurrent.CancellationException;
+import velmora.common.AtomicFiles;
 import velmora.common.FutureFailures;
 
 /** What the completion handling reads from a failed result. */
 final class Failures {
-    private Failures() {
-    }
+    private Failures() {}
 
     /** The failure inside the completion wrappers that futures put around it. */
     static Throwable unwrap(Throwable failure) {
@@ -30,8 +28,9 @@ final class Failures {
         String message = cause.getMessage();
         if (message != null && !message.isBlank()) {
             // A step's fixed text says what failed; a refusal of the player's file also says what to do.
-            if (cause instanceof InstallStepException && (cause.getCause() instanceof LosslessJson.RefusedException
-                    || cause.getCause() instanceof AtomicFiles.ReadOnlyFileException)) {
+            if (cause instanceof InstallStepException
+                    && (cause.getCause() instanceof LosslessJson.RefusedException
+                            || cause.getCause() instanceof AtomicFiles.ReadOnlyFileException)) {
                 return message + ": " + cause.getCause().getMessage();
             }
             return message;

@@ -13,8 +13,7 @@ import java.util.concurrent.CompletionStage;
 final class FirstPaint {
     private static volatile CompletableFuture<Void> painted = CompletableFuture.completedFuture(null);
 
-    private FirstPaint() {
-    }
+    private FirstPaint() {}
 
     static CompletionStage<Void> stage() {
         return painted;

@@ -1,22 +1,20 @@
 package brenvo.app;
 
+import static brenvo.app.WindowLayout.FIXED;
+import static brenvo.app.WindowLayout.FLEXIBLE;
+import static brenvo.app.WindowLayout.cell;
+
 import brenvo.installer.Launcher;
 import brenvo.model.AgentConfig;
 import brenvo.util.Lang;
 import com.intellij.uiDesigner.core.GridConstraints;
 import com.intellij.uiDesigner.core.GridLayoutManager;
-
 import java.awt.Insets;
-
 import javax.swing.JButton;
 import javax.swing.JFrame;
 import javax.swing.JLabel;
 import javax.swing.JPanel;
 import javax.swing.JProgressBar;
-
-import static brenvo.app.WindowLayout.FIXED;
-import static brenvo.app.WindowLayout.FLEXIBLE;
-import static brenvo.app.WindowLayout.cell;
 
 /** The installer window: picture, description, target line with Settings and Change Launcher, Install, progress. */
 final class InstallerForm extends JFrame {
@@ -31,7 +29,8 @@ final class InstallerForm extends JFrame {
         this.app = app;
         JPanel root = new JPanel(new GridLayoutManager(6, 1, new Insets(0, 10, 10, 10), -1, -1));
         root.add(WindowLayout.picture(), WindowLayout.pictureCell(0));
-        root.add(new JLabel(Lang.require("window.installer.label.message")),
+        root.add(
+                new JLabel(Lang.require("window.installer.label.message")),
                 cell(1, 0, GridConstraints.ANCHOR_WEST, GridConstraints.FILL_NONE, FLEXIBLE, FIXED));
         root.add(WindowLayout.filler(), WindowLayout.verticalFiller(2, 0));
         root.add(targetRow(), WindowLayout.fullWidth(3));
@@ -55,10 +54,12 @@ final class InstallerForm extends JFrame {
         JPanel row = new JPanel(new GridLayoutManager(1, 4, new Insets(0, 0, 0, 0), -1, -1));
         row.add(targetLine, cell(0, 0, GridConstraints.ANCHOR_WEST, GridConstraints.FILL_NONE, FLEXIBLE, FIXED));
         row.add(WindowLayout.filler(), WindowLayout.horizontalFiller(0, 1));
-        row.add(settingsButton, cell(0, 2, GridConstraints.ANCHOR_CENTER, GridConstraints.FILL_HORIZONTAL,
-                FLEXIBLE, FIXED));
-        row.add(changeButton, cell(0, 3, GridConstraints.ANCHOR_CENTER, GridConstraints.FILL_HORIZONTAL,
-                FLEXIBLE, FIXED));
+        row.add(
+                settingsButton,
+                cell(0, 2, GridConstraints.ANCHOR_CENTER, GridConstraints.FILL_HORIZONTAL, FLEXIBLE, FIXED));
+        row.add(
+                changeButton,
+                cell(0, 3, GridConstraints.ANCHOR_CENTER, GridConstraints.FILL_HORIZONTAL, FLEXIBLE, FIXED));
         return row;
     }
 
@@ -70,8 +71,10 @@ final class InstallerForm extends JFrame {
             installButton.setEnabled(false);
         } else {
             AgentConfig preset = app.presetAgentConfig();
-            targetLine.setText(Lang.get("window.installer.message.selectedlauncher",
-                    preset.installDisplayName().orElse(preset.installName()), launcher.toShortString()));
+            targetLine.setText(Lang.get(
+                    "window.installer.message.selectedlauncher",
+                    preset.installDisplayName().orElse(preset.installName()),
+                    launcher.toShortString()));
             installButton.setEnabled(true);
         }
     }

@@ -1,12 +1,8 @@
 package brenvo.app;
 
-import org.slf4j.event.Level;
 import brenvo.util.HandledFailures;
 import brenvo.util.IconUtil;
 import brenvo.util.Lang;
-import org.slf4j.Logger;
-import org.slf4j.LoggerFactory;
-
 import java.awt.AWTEvent;
 import java.awt.Component;
 import java.awt.Image;
@@ -23,11 +19,13 @@ import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.TimeUnit;
 import java.util.function.Consumer;
 import java.util.function.Supplier;
-
 import javax.swing.JDialog;
 import javax.swing.JOptionPane;
 import javax.swing.SwingUtilities;
 import javax.swing.UIManager;
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
+import org.slf4j.event.Level;
 
 /**
  * The one door between the application and its windows: creates each window once,
@@ -44,8 +42,7 @@ public final class InstallerGui {
     private static LauncherSelectionDialog launcherSelection;
     private static SettingsDialog settings;
 
-    private InstallerGui() {
-    }
+    private InstallerGui() {}
 
     /** How long work waits at most for the first paint after {@link #prepare()}. */
     private static final Duration FIRST_PAINT_LIMIT = Duration.ofSeconds(10);
@@ -208,36 +205,42 @@ public final class InstallerGui {
         setProgressMessage("progress.error");
         onEventThread(InstallerGui::setTaskbarError);
         LOGGER.error(title + message);
-        onEventThreadAndWait(() -> showBox(mainWindow(), message, title, JOptionPane.ERROR_MESSAGE,
-                JOptionPane.DEFAULT_OPTION));
+        onEventThreadAndWait(
+                () -> showBox(mainWindow(), message, title, JOptionPane.ERROR_MESSAGE, JOptionPane.DEFAULT_OPTION));
     }
 
     public static void doneInstall() {
         requestAttention(false);
-        onEventThreadAndWait(() -> showBox(installerForm, Lang.get("dialog.installed.message"),
-                UIManager.getString("OptionPane.messageDialogTitle"), JOptionPane.INFORMATION_MESSAGE,
+        onEventThreadAndWait(() -> showBox(
+                installerForm,
+                Lang.get("dialog.installed.message"),
+                UIManager.getString("OptionPane.messageDialogTitle"),
+                JOptionPane.INFORMATION_MESSAGE,
                 JOptionPane.DEFAULT_OPTION));
     }
 
     public static void doneUpdate() {
         requestAttention(false);
-        onEventThreadAndWait(() -> showBox(updaterForm, Lang.get("dialog.updated.message"),
-                UIManager.getString("OptionPane.messageDialogTitle"), JOptionPane.INFORMATION_MESSAGE,
+        onEventThreadAndWait(() -> showBox(
+                updaterForm,
+                Lang.get("dialog.updated.message"),
+                UIManager.getString("OptionPane.messageDialogTitle"),
+                JOptionPane.INFORMATION_MESSAGE,
                 JOptionPane.DEFAULT_OPTION));
     }
 
     /** A modal OK/Cancel question over no window; true only when the user chose OK. */
     public static boolean askOkCancel(String message, String title) {
-        int answer = onEventThreadAndWait(() -> showBox(null, message, title, JOptionPane.QUESTION_MESSAGE,
-                JOptionPane.OK_CANCEL_OPTION));
+        int answer = onEventThreadAndWait(
+                () -> showBox(null, message, title, JOptionPane.QUESTION_MESSAGE, JOptionPane.OK_CANCEL_OPTION));
         return answer == JOptionPane.OK_OPTION;
     }
 
     /** Every window and dialog carries the application icon. */
     static void decorate(Window window) {
         Image icon = IconUtil.getSwingIcon();
-        window.setIconImages(icon instanceof MultiResolutionImage variants
-                ? variants.getResolutionVariants() : List.of(icon));
+        window.setIconImages(
+                icon instanceof MultiResolutionImage variants ? variants.getResolutionVariants() : List.of(icon));
     }
 
     /** Closes every window and forgets it, so a new application in the same process starts afresh (tests). */
@@ -303,7 +306,8 @@ public final class InstallerGui {
     private static void setTaskbarError() {
         Window main = mainWindow();
         if (main != null && supported(Taskbar.Feature.PROGRESS_STATE_WINDOW)) {
-            taskbar(Taskbar.Feature.PROGRESS_STATE_WINDOW,
+            taskbar(
+                    Taskbar.Feature.PROGRESS_STATE_WINDOW,
                     taskbar -> taskbar.setWindowProgressState(main, Taskbar.State.ERROR));
         } else {
             taskbar(Taskbar.Feature.PROGRESS_VALUE, taskbar -> taskbar.setProgressValue(-1));

@@ -1,7 +1,6 @@
 package brenvo.app;
 
 import brenvo.installer.AppFramework;
-
 import java.util.function.DoubleConsumer;
 
 /**
@@ -21,9 +20,9 @@ public final class TaskImpl implements AppFramework.Task {
     private final Object[] titleFormatArgs;
     private int expectedLength = 1;
     private int completedLength;
-    private DoubleConsumer onUpdate = fraction -> { };
-    private Runnable onClose = () -> { };
-    private MessageSetter messageSetter = (key, args) -> { };
+    private DoubleConsumer onUpdate = fraction -> {};
+    private Runnable onClose = () -> {};
+    private MessageSetter messageSetter = (key, args) -> {};
 
     public TaskImpl(String title, Object... titleFormatArgs) {
         this.title = title;

@@ -1,9 +1,7 @@
 package brenvo.app;
 
-import org.slf4j.event.Level;
-import brenvo.util.HandledFailures;
-import brenvo.installer.InstalledPack;
 import brenvo.installer.Installations;
+import brenvo.installer.InstalledPack;
 import brenvo.installer.Launcher;
 import brenvo.installer.LauncherHandler;
 import brenvo.installer.LauncherType;
@@ -12,11 +10,8 @@ import brenvo.installer.vanilla.VanillaLauncherHandler;
 import brenvo.meta.MetaHttpClient;
 import brenvo.meta.UpdateMeta;
 import brenvo.model.AgentConfig;
+import brenvo.util.HandledFailures;
 import brenvo.util.Lang;
-import mjson.Json;
-import org.slf4j.Logger;
-import org.slf4j.LoggerFactory;
-
 import java.io.IOException;
 import java.io.PrintStream;
 import java.net.http.HttpClient;
@@ -38,6 +33,10 @@ import java.util.concurrent.Executors;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.TimeoutException;
 import java.util.stream.Collectors;
+import mjson.Json;
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
+import org.slf4j.event.Level;
 
 /**
  * Installing, removing and reporting without a window, for admins and scripts:
@@ -57,7 +56,11 @@ final class Unattended {
     private static final long INSTALL_LIMIT_MINUTES = 30;
     private static final long QUESTION_LIMIT_SECONDS = 30;
 
-    private enum Mode { INSTALL, UNINSTALL, STATUS }
+    private enum Mode {
+        INSTALL,
+        UNINSTALL,
+        STATUS
+    }
 
     /** A failure to report on standard error with status 1. */
     private static final class Refusal extends Exception {
@@ -66,8 +69,13 @@ final class Unattended {
         }
     }
 
-    private record Options(Mode mode, Optional<String> launcher, Optional<String> profileName, boolean yes,
-                           boolean json, Optional<AgentConfig> agentConfig) {
+    private record Options(
+            Mode mode,
+            Optional<String> launcher,
+            Optional<String> profileName,
+            boolean yes,
+            boolean json,
+            Optional<AgentConfig> agentConfig) {
         static Options read(String[] args) throws Refusal {
             List<String> words = Arrays.asList(args);
             Set<Mode> modes = new LinkedHashSet<>();
@@ -101,7 +109,8 @@ final class Unattended {
             }
             Mode mode = modes.iterator().next();
             if (mode != Mode.STATUS && launcher.isEmpty()) {
-                throw new Refusal("--launcher TYPE[=ROOT] is needed with --" + mode.name().toLowerCase(Locale.ROOT));
+                throw new Refusal(
+                        "--launcher TYPE[=ROOT] is needed with --" + mode.name().toLowerCase(Locale.ROOT));
             }
             if (json && mode != Mode.STATUS) {
                 throw new Refusal("--json goes with --status only");
@@ -127,13 +136,13 @@ final class Unattended {
 
         /** The installation's name: from --profile-name as the settings dialog makes it, else the preset's. */
         String installName() {
-            return profileName.map(AgentConfig::installIdFromDisplayName)
+            return profileName
+                    .map(AgentConfig::installIdFromDisplayName)
                     .orElse(App.DEFAULT_AGENT_CONFIG.installName());
         }
     }
 
-    private Unattended() {
-    }
+    private Unattended() {}
 
     /** True when the command line asks for one of the modes without a window. */
     static boolean isRequested(String[] args) {
@@ -170,8 +179,9 @@ final class Unattended {
         Launcher launcher = resolveLauncher(options.launcher().orElseThrow(), environment);
         App app = new App(Optional.of(List.of(launcher)), options.agentConfig(), false, environment);
         try {
-            options.profileName().ifPresent(name -> app.updatePresetAgentConfig(config ->
-                    config.withInstallName(AgentConfig.installIdFromDisplayName(name), name)));
+            options.profileName()
+                    .ifPresent(name -> app.updatePresetAgentConfig(
+                            config -> config.withInstallName(AgentConfig.installIdFromDisplayName(name), name)));
             LOGGER.info("Selected launcher {}, installing without a window", launcher);
             out.println(Lang.get("window.installer.message.installingto", launcher));
             out.flush();
@@ -183,15 +193,15 @@ final class Unattended {
                 config = app.refreshPresetAgentConfig().get(INSTALL_LIMIT_MINUTES, TimeUnit.MINUTES);
             } catch (ExecutionException | TimeoutException e) {
                 LOGGER.error("Error in install", e);
-                err.println(Lang.get("error.installing.title") + ": could not get the latest subchannel: "
-                        + describe(e));
+                err.println(
+                        Lang.get("error.installing.title") + ": could not get the latest subchannel: " + describe(e));
                 return 1;
             }
             LOGGER.info("Preset agent config update complete, let's install!");
 
             ConsoleFramework framework = new ConsoleFramework(app, environment.launcherOpen(), options.yes(), out);
-            CompletableFuture<Void> result = environment.handlers().apply(launcher.launcherType())
-                    .install(config, launcher.path(), framework);
+            CompletableFuture<Void> result =
+                    environment.handlers().apply(launcher.launcherType()).install(config, launcher.path(), framework);
             try {
                 result.get(INSTALL_LIMIT_MINUTES, TimeUnit.MINUTES);
             } catch (ExecutionException | CancellationException | TimeoutException e) {
@@ -267,7 +277,8 @@ final class Unattended {
                 Json installations = Json.array();
                 for (InstalledPack pack : Installations.find(launcher)) {
                     String service = pack.config().subchannelInfo().updateUriPrefix();
-                    CompletableFuture<String> latest = latestByService.computeIfAbsent(service,
+                    CompletableFuture<String> latest = latestByService.computeIfAbsent(
+                            service,
                             s -> new UpdateMeta(client, s, executor, environment.updateOptions())
                                     .getLatestSubchannel());
                     installations.add(statusOf(launcher, pack, latest));
@@ -304,10 +315,12 @@ final class Unattended {
             status.set("latestSubchannel", newest).set("newerSubchannelWaits", !newest.equals(installed));
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();
-            status.set("latestSubchannel", Json.nil()).set("newerSubchannelWaits", Json.nil())
+            status.set("latestSubchannel", Json.nil())
+                    .set("newerSubchannelWaits", Json.nil())
                     .set("updateCheckError", "interrupted");
         } catch (ExecutionException | TimeoutException e) {
-            status.set("latestSubchannel", Json.nil()).set("newerSubchannelWaits", Json.nil())
+            status.set("latestSubchannel", Json.nil())
+                    .set("newerSubchannelWaits", Json.nil())
                     .set("updateCheckError", describe(e));
         }
         return status;
@@ -318,7 +331,9 @@ final class Unattended {
             out.println(Lang.get("error.nolaunchers.title"));
         }
         for (Json launcher : report.asJsonList()) {
-            String where = Lang.get("launcher.installedat", launcher.at("name").asString(),
+            String where = Lang.get(
+                    "launcher.installedat",
+                    launcher.at("name").asString(),
                     launcher.at("root").asString());
             List<Json> installations = launcher.at("installations").asJsonList();
             if (installations.isEmpty()) {
@@ -327,14 +342,17 @@ final class Unattended {
             for (Json pack : installations) {
                 String newer;
                 if (pack.at("newerSubchannelWaits").isNull()) {
-                    newer = "could not ask the update service: " + pack.at("updateCheckError").asString();
+                    newer = "could not ask the update service: "
+                            + pack.at("updateCheckError").asString();
                 } else if (pack.at("newerSubchannelWaits").asBoolean()) {
-                    newer = "newer subchannel waits: " + pack.at("latestSubchannel").asString();
+                    newer = "newer subchannel waits: "
+                            + pack.at("latestSubchannel").asString();
                 } else {
                     newer = "up to date";
                 }
                 out.println(where + ": installed as \"" + pack.at("profileName").asString() + "\" ("
-                        + pack.at("kind").asString() + " " + pack.at("installName").asString() + "), subchannel "
+                        + pack.at("kind").asString() + " "
+                        + pack.at("installName").asString() + "), subchannel "
                         + pack.at("subchannel").asString() + ", " + newer);
             }
         }
@@ -365,8 +383,7 @@ final class Unattended {
             // The launcher files carry paths built from the root, which must not depend on where this ran.
             Path root = Path.of(rootText).toAbsolutePath().normalize();
             if (!handler.doesLauncherExistAt(root)) {
-                throw new Refusal("no " + type.friendlyName() + " at " + root + " (" + whatMarks(type, handler)
-                        + ")");
+                throw new Refusal("no " + type.friendlyName() + " at " + root + " (" + whatMarks(type, handler) + ")");
             }
             return new Launcher(type, root);
         }
@@ -405,7 +422,8 @@ final class Unattended {
         for (Throwable next = cause.getCause(); next != null && messages.size() < 8; next = next.getCause()) {
             // Failures.describe may already have named the cause (a refused launcher file).
             String message = next.getMessage();
-            if (message != null && !message.isBlank()
+            if (message != null
+                    && !message.isBlank()
                     && messages.stream().noneMatch(shown -> shown.endsWith(": " + message))) {
                 messages.add(message);
             }

@@ -1,20 +1,18 @@
 package brenvo.app;
 
+import static brenvo.app.WindowLayout.FIXED;
+import static brenvo.app.WindowLayout.FLEXIBLE;
+import static brenvo.app.WindowLayout.cell;
+
 import brenvo.util.Lang;
 import com.intellij.uiDesigner.core.GridConstraints;
 import com.intellij.uiDesigner.core.GridLayoutManager;
-
 import java.awt.Insets;
-
 import javax.swing.JButton;
 import javax.swing.JFrame;
 import javax.swing.JLabel;
 import javax.swing.JPanel;
 import javax.swing.JProgressBar;
-
-import static brenvo.app.WindowLayout.FIXED;
-import static brenvo.app.WindowLayout.FLEXIBLE;
-import static brenvo.app.WindowLayout.cell;
 
 /** The updater window: picture, description, the Update button carrying progress, and the bar. */
 final class UpdaterForm extends JFrame {
@@ -24,7 +22,8 @@ final class UpdaterForm extends JFrame {
     UpdaterForm(App app) {
         JPanel root = new JPanel(new GridLayoutManager(5, 1, new Insets(0, 10, 10, 10), -1, -1));
         root.add(WindowLayout.picture(), WindowLayout.pictureCell(0));
-        root.add(new JLabel(Lang.require("window.updater.label.message")),
+        root.add(
+                new JLabel(Lang.require("window.updater.label.message")),
                 cell(1, 0, GridConstraints.ANCHOR_WEST, GridConstraints.FILL_NONE, FLEXIBLE, FIXED));
         root.add(WindowLayout.filler(), WindowLayout.verticalFiller(2, 0));
         root.add(updateButton, WindowLayout.fullWidth(3));

@@ -4,14 +4,12 @@ import brenvo.util.IconUtil;
 import com.intellij.uiDesigner.core.GridConstraints;
 import com.intellij.uiDesigner.core.GridLayoutManager;
 import com.intellij.uiDesigner.core.Spacer;
-
 import java.awt.Component;
 import java.awt.Dimension;
 import java.awt.Graphics;
 import java.awt.event.WindowAdapter;
 import java.awt.event.WindowEvent;
 import java.net.URL;
-
 import javax.swing.Icon;
 import javax.swing.ImageIcon;
 import javax.swing.JButton;
@@ -24,22 +22,22 @@ import javax.swing.WindowConstants;
 /** The layout the windows share: grid constraints, fillers, the picture, the progress bar, the main window's finish. */
 final class WindowLayout {
     static final int FIXED = GridConstraints.SIZEPOLICY_FIXED;
-    static final int GROWS = GridConstraints.SIZEPOLICY_CAN_SHRINK | GridConstraints.SIZEPOLICY_CAN_GROW
+    static final int GROWS = GridConstraints.SIZEPOLICY_CAN_SHRINK
+            | GridConstraints.SIZEPOLICY_CAN_GROW
             | GridConstraints.SIZEPOLICY_WANT_GROW;
     static final int FLEXIBLE = GridConstraints.SIZEPOLICY_CAN_SHRINK | GridConstraints.SIZEPOLICY_CAN_GROW;
 
     private static final int PICTURE_SIZE = 256;
 
-    private WindowLayout() {
-    }
+    private WindowLayout() {}
 
     static GridConstraints cell(int row, int column, int anchor, int fill, int hPolicy, int vPolicy) {
         return new GridConstraints(row, column, 1, 1, anchor, fill, hPolicy, vPolicy, null, null, null);
     }
 
     /** A cell of the given preferred size. */
-    static GridConstraints cell(int row, int column, int anchor, int fill, int hPolicy, int vPolicy,
-                                Dimension preferred) {
+    static GridConstraints cell(
+            int row, int column, int anchor, int fill, int hPolicy, int vPolicy, Dimension preferred) {
         return new GridConstraints(row, column, 1, 1, anchor, fill, hPolicy, vPolicy, null, preferred, null);
     }
 
@@ -51,8 +49,8 @@ final class WindowLayout {
     /** The fixed 256 x 256 picture area at the top centre. */
     static GridConstraints pictureCell(int row) {
         Dimension size = new Dimension(PICTURE_SIZE, PICTURE_SIZE);
-        return new GridConstraints(row, 0, 1, 1, GridConstraints.ANCHOR_CENTER, GridConstraints.FILL_NONE,
-                FIXED, FIXED, size, size, size);
+        return new GridConstraints(
+                row, 0, 1, 1, GridConstraints.ANCHOR_CENTER, GridConstraints.FILL_NONE, FIXED, FIXED, size, size, size);
     }
 
     static GridConstraints horizontalFiller(int row, int column) {

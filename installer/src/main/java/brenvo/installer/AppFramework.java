@@ -4,7 +4,6 @@ import brenvo.meta.AgentMeta;
 import brenvo.meta.FabricMeta;
 import brenvo.meta.PrismMeta;
 import brenvo.meta.UpdateMeta;
-
 import java.util.Optional;
 import java.util.concurrent.ExecutorService;
 

@@ -1,7 +1,6 @@
 package brenvo.installer;
 
 import brenvo.util.OperatingSystem;
-
 import java.nio.file.Path;
 import java.util.Optional;
 
@@ -15,7 +14,9 @@ public record HostEnvironment(OperatingSystem os, Path home, Optional<Path> appD
     public static HostEnvironment current() {
         String home = System.getProperty("user.home");
         String appData = System.getenv("APPDATA");
-        return new HostEnvironment(OperatingSystem.CURRENT, Path.of(home == null || home.isEmpty() ? "." : home),
+        return new HostEnvironment(
+                OperatingSystem.CURRENT,
+                Path.of(home == null || home.isEmpty() ? "." : home),
                 Optional.ofNullable(appData).filter(s -> !s.isEmpty()).map(Path::of));
     }
 }

@@ -37,8 +37,7 @@ public final class InstallJob {
         }
     }
 
-    private InstallJob() {
-    }
+    private InstallJob() {}
 
     /**
      * Submits the installation and answers at once. The future fails with a
@@ -77,8 +76,8 @@ public final class InstallJob {
      * {@code failureMessage} with the cause attached; a cancellation, or a failure
      * passed on by {@link #awaitPassingOn}, leaves the step as it is.
      */
-    public static <T> T step(AppFramework.Task top, String failureMessage, StepBody<T> body, String key,
-                             Object... args) throws InstallStepException {
+    public static <T> T step(AppFramework.Task top, String failureMessage, StepBody<T> body, String key, Object... args)
+            throws InstallStepException {
         try (AppFramework.Task ignored = top.start(key, args)) {
             return body.run();
         } catch (CancellationException | PassedOn e) {
@@ -88,12 +87,17 @@ public final class InstallJob {
         }
     }
 
-    public static void step(AppFramework.Task top, String failureMessage, VoidStepBody body, String key,
-                            Object... args) throws InstallStepException {
-        step(top, failureMessage, () -> {
-            body.run();
-            return null;
-        }, key, args);
+    public static void step(AppFramework.Task top, String failureMessage, VoidStepBody body, String key, Object... args)
+            throws InstallStepException {
+        step(
+                top,
+                failureMessage,
+                () -> {
+                    body.run();
+                    return null;
+                },
+                key,
+                args);
     }
 
     /** Waits for a service result; its failure ends the installation with the service's own error. */

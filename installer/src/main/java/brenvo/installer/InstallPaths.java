@@ -1,7 +1,6 @@
 package brenvo.installer;
 
 import brenvo.util.OperatingSystem;
-
 import java.nio.file.Path;
 import java.util.Locale;
 import java.util.Optional;
@@ -11,12 +10,11 @@ import java.util.function.Function;
 /** Checks that the names and paths an installation writes into a launcher are usable, before anything is written. */
 public final class InstallPaths {
     /** Names that Windows reserves for devices, with or without an extension. */
-    private static final Set<String> DEVICE_NAMES = Set.of("con", "prn", "aux", "nul",
-            "com0", "com1", "com2", "com3", "com4", "com5", "com6", "com7", "com8", "com9",
+    private static final Set<String> DEVICE_NAMES = Set.of(
+            "con", "prn", "aux", "nul", "com0", "com1", "com2", "com3", "com4", "com5", "com6", "com7", "com8", "com9",
             "lpt0", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9");
 
-    private InstallPaths() {
-    }
+    private InstallPaths() {}
 
     /**
      * Fails unless {@code installName} is a plain name: one path component that means the same
@@ -37,8 +35,8 @@ public final class InstallPaths {
             why = "Windows reserves it for a device";
         }
         if (why != null) {
-            throw new IllegalArgumentException("Not a usable install name: \"" + installName + "\" (" + why
-                    + "); it must be a plain file name");
+            throw new IllegalArgumentException(
+                    "Not a usable install name: \"" + installName + "\" (" + why + "); it must be a plain file name");
         }
     }
 
@@ -55,8 +53,8 @@ public final class InstallPaths {
      *
      * @param shortForm the system's short form of an existing path, if it has one
      */
-    public static String agentOptionPath(Path launcherRoot, Path agentPath, OperatingSystem os,
-                                         Function<Path, Optional<String>> shortForm) {
+    public static String agentOptionPath(
+            Path launcherRoot, Path agentPath, OperatingSystem os, Function<Path, Optional<String>> shortForm) {
         String path = agentPath.toString();
         if (path.indexOf('=') < 0) {
             return path;

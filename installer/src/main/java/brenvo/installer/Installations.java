@@ -3,14 +3,12 @@ package brenvo.installer;
 import brenvo.installer.prism.PrismInstallations;
 import brenvo.installer.vanilla.VanillaInstallations;
 import brenvo.installer.vanilla.VanillaLauncherHandler;
-
 import java.io.IOException;
 import java.util.List;
 
 /** Finding and removing the pack in a launcher, for each launcher kind. */
 public final class Installations {
-    private Installations() {
-    }
+    private Installations() {}
 
     /** Every installation of the pack in the launcher; a launcher file that cannot be read counts as none. */
     public static List<InstalledPack> find(Launcher launcher) {

@@ -1,7 +1,6 @@
 package brenvo.installer;
 
 import brenvo.model.AgentConfig;
-
 import java.nio.file.Path;
 
 /**
@@ -9,5 +8,4 @@ import java.nio.file.Path;
  * directory), the name the player sees, the configuration the launcher starts the
  * agent with, and where it lives (the profile's version document or the instance).
  */
-public record InstalledPack(String installName, String shownName, AgentConfig config, Path location) {
-}
+public record InstalledPack(String installName, String shownName, AgentConfig config, Path location) {}

@@ -1,7 +1,6 @@
 package brenvo.installer;
 
 import brenvo.util.Lang;
-
 import java.io.File;
 import java.nio.file.Path;
 import java.util.ArrayList;

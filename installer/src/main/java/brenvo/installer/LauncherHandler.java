@@ -1,7 +1,6 @@
 package brenvo.installer;
 
 import brenvo.model.AgentConfig;
-
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;

@@ -86,11 +86,14 @@ public record PackRemoval(List<String> removed, List<Path> kept) {
 
         /** Drops kept entries that a later step removed (a directory emptied afterwards). */
         public PackRemoval done() {
-            List<Path> present = kept.stream().filter(p -> Files.exists(p, LinkOption.NOFOLLOW_LINKS))
-                    .distinct().toList();
+            List<Path> present = kept.stream()
+                    .filter(p -> Files.exists(p, LinkOption.NOFOLLOW_LINKS))
+                    .distinct()
+                    .toList();
             // A directory kept because of what is kept inside it says nothing more.
             List<Path> stillThere = present.stream()
-                    .filter(p -> present.stream().noneMatch(q -> !q.equals(p) && q.startsWith(p))).toList();
+                    .filter(p -> present.stream().noneMatch(q -> !q.equals(p) && q.startsWith(p)))
+                    .toList();
             return new PackRemoval(List.copyOf(removed), stillThere);
         }
     }

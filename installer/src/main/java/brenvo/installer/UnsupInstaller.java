@@ -1,10 +1,6 @@
 package brenvo.installer;
 
 import brenvo.meta.AgentMeta;
-import velmora.common.AtomicFiles;
-import velmora.common.FutureFailures;
-import net.fabricmc.installer.launcher.NativesHelper;
-
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -12,6 +8,9 @@ import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.stream.Collectors;
+import net.fabricmc.installer.launcher.NativesHelper;
+import velmora.common.AtomicFiles;
+import velmora.common.FutureFailures;
 
 /** Places the pack updater beside the game: its archive, its licence and {@code unsup.ini}. */
 public final class UnsupInstaller {
@@ -19,8 +18,7 @@ public final class UnsupInstaller {
     public static final List<String> SUPPORTED_OS_IDS =
             List.of("windows-x86_64", "macos-x86_64", "macos-aarch64", "linux-x86_64");
 
-    private UnsupInstaller() {
-    }
+    private UnsupInstaller() {}
 
     /** The default flavours for this machine: {@code platform} = its normalised platform id. */
     public static Map<String, String> makeDefaultFlavors() {
@@ -43,7 +41,9 @@ public final class UnsupInstaller {
 
     static String addFlavors(String unsupConfig, Map<String, String> flavors) {
         return unsupConfig + "\n[flavors]\n"
-                + flavors.entrySet().stream().map(e -> e.getKey() + "=" + e.getValue()).collect(Collectors.joining("\n"))
+                + flavors.entrySet().stream()
+                        .map(e -> e.getKey() + "=" + e.getValue())
+                        .collect(Collectors.joining("\n"))
                 + "\n";
     }
 

@@ -1,10 +1,6 @@
 package brenvo.meta;
 
-import org.slf4j.event.Level;
 import brenvo.util.HandledFailures;
-import org.slf4j.Logger;
-import org.slf4j.LoggerFactory;
-
 import java.io.IOException;
 import java.net.URI;
 import java.net.http.HttpClient;
@@ -16,6 +12,9 @@ import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.CompletionException;
 import java.util.concurrent.Executor;
 import java.util.function.Function;
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
+import org.slf4j.event.Level;
 import velmora.common.FutureFailures;
 
 /**
@@ -60,8 +59,8 @@ public abstract class AbstractMeta {
         return fetch(addressRule, address -> LimitedBodies.bytes(address, limit));
     }
 
-    private <T> CompletableFuture<T> fetch(Function<String, String> addressRule,
-                                           Function<URI, HttpResponse.BodyHandler<T>> body) {
+    private <T> CompletableFuture<T> fetch(
+            Function<String, String> addressRule, Function<URI, HttpResponse.BodyHandler<T>> body) {
         // Every full address is made before anything is sent, so text that is not a URI fails the call at once.
         List<URI> addresses = new ArrayList<>();
         try {
@@ -81,30 +80,37 @@ public abstract class AbstractMeta {
     private record Attempt(URI address, HttpRequest request, RuntimeException unusable) {
         static Attempt of(URI address) {
             try {
-                return new Attempt(address, HttpRequest.newBuilder(address).GET().build(), null);
+                return new Attempt(
+                        address, HttpRequest.newBuilder(address).GET().build(), null);
             } catch (IllegalArgumentException e) {
                 return new Attempt(address, null, e);
             }
         }
     }
 
-    private <T> CompletableFuture<T> attempt(List<Attempt> attempts, int index,
-                                             Function<URI, HttpResponse.BodyHandler<T>> body,
-                                             List<Throwable> earlier) {
-        return send(attempts.get(index), body).handleAsync((result, failure) -> {
-            if (failure == null) {
-                return CompletableFuture.completedFuture(result);
-            }
-            Throwable cause = FutureFailures.unwrap(failure);
-            if (index + 1 >= attempts.size()) {
-                earlier.stream().filter(e -> e != cause).forEach(cause::addSuppressed);
-                return CompletableFuture.<T>failedFuture(cause);
-            }
-            HandledFailures.log(LOGGER, Level.ERROR, "HTTP request failed", cause);
-            List<Throwable> failures = new ArrayList<>(earlier);
-            failures.add(cause);
-            return attempt(attempts, index + 1, body, failures);
-        }, executor).thenCompose(Function.identity());
+    private <T> CompletableFuture<T> attempt(
+            List<Attempt> attempts,
+            int index,
+            Function<URI, HttpResponse.BodyHandler<T>> body,
+            List<Throwable> earlier) {
+        return send(attempts.get(index), body)
+                .handleAsync(
+                        (result, failure) -> {
+                            if (failure == null) {
+                                return CompletableFuture.completedFuture(result);
+                            }
+                            Throwable cause = FutureFailures.unwrap(failure);
+                            if (index + 1 >= attempts.size()) {
+                                earlier.stream().filter(e -> e != cause).forEach(cause::addSuppressed);
+                                return CompletableFuture.<T>failedFuture(cause);
+                            }
+                            HandledFailures.log(LOGGER, Level.ERROR, "HTTP request failed", cause);
+                            List<Throwable> failures = new ArrayList<>(earlier);
+                            failures.add(cause);
+                            return attempt(attempts, index + 1, body, failures);
+                        },
+                        executor)
+                .thenCompose(Function.identity());
     }
 
     private <T> CompletableFuture<T> send(Attempt attempt, Function<URI, HttpResponse.BodyHandler<T>> body) {
@@ -113,14 +119,17 @@ public abstract class AbstractMeta {
         if (attempt.unusable() != null) {
             return CompletableFuture.failedFuture(attempt.unusable());
         }
-        return httpClient.sendAsync(attempt.request(), body.apply(address)).thenApplyAsync(response -> {
-            LOGGER.info("Got response from {} (status {}) ", address, response.statusCode());
-            if (response.statusCode() != 200) {
-                throw new CompletionException(
-                        new IOException("HTTP status " + response.statusCode() + " for URL " + address));
-            }
-            return response.body();
-        }, executor);
+        return httpClient
+                .sendAsync(attempt.request(), body.apply(address))
+                .thenApplyAsync(
+                        response -> {
+                            LOGGER.info("Got response from {} (status {}) ", address, response.statusCode());
+                            if (response.statusCode() != 200) {
+                                throw new CompletionException(new IOException(
+                                        "HTTP status " + response.statusCode() + " for URL " + address));
+                            }
+                            return response.body();
+                        },
+                        executor);
     }
-
 }

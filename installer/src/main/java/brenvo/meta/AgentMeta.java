@@ -1,7 +1,6 @@
 package brenvo.meta;
 
 import brenvo.util.DownloadUtil;
-
 import java.io.IOException;
 import java.nio.file.Path;
 import java.util.concurrent.CompletableFuture;

@@ -2,12 +2,11 @@ package brenvo.meta;
 
 import brenvo.util.JsonUtil;
 import brenvo.util.LosslessJson;
-import mjson.Json;
-
 import java.net.http.HttpClient;
 import java.util.List;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.Executor;
+import mjson.Json;
 
 /** The loader's metadata service, reached through its mirrors in turn. */
 public final class FabricMeta extends AbstractMeta {
@@ -25,12 +24,14 @@ public final class FabricMeta extends AbstractMeta {
      */
     public CompletableFuture<Json> getProfile(String mcVersion, String loaderVersion) {
         return fetchString(base -> base + "v2/versions/loader/" + mcVersion + "/" + loaderVersion + "/profile/json")
-                .thenApplyAsync(text -> {
-                    try {
-                        return LosslessJson.parse(text, "The loader profile");
-                    } catch (LosslessJson.RefusedException e) {
-                        throw new JsonUtil.JsonParseException(e.getMessage(), e);
-                    }
-                }, executor);
+                .thenApplyAsync(
+                        text -> {
+                            try {
+                                return LosslessJson.parse(text, "The loader profile");
+                            } catch (LosslessJson.RefusedException e) {
+                                throw new JsonUtil.JsonParseException(e.getMessage(), e);
+                            }
+                        },
+                        executor);
     }
 }

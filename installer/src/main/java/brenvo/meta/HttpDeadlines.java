@@ -2,8 +2,6 @@ package brenvo.meta;
 
 import com.github.mizosoft.methanol.HttpHeadersTimeoutException;
 import com.github.mizosoft.methanol.Methanol;
-import velmora.common.FutureFailures;
-
 import java.io.IOException;
 import java.net.URI;
 import java.net.http.HttpConnectTimeoutException;
@@ -19,6 +17,7 @@ import java.util.concurrent.CompletionException;
 import java.util.concurrent.CompletionStage;
 import java.util.concurrent.Flow;
 import java.util.concurrent.TimeUnit;
+import velmora.common.FutureFailures;
 
 /**
  * The outermost step of every metadata request: a body must keep moving (no wait longer than
@@ -44,8 +43,8 @@ final class HttpDeadlines implements Methanol.Interceptor {
     }
 
     @Override
-    public <T> CompletableFuture<HttpResponse<T>> interceptAsync(HttpRequest request,
-                                                                  Methanol.Interceptor.Chain<T> chain) {
+    public <T> CompletableFuture<HttpResponse<T>> interceptAsync(
+            HttpRequest request, Methanol.Interceptor.Chain<T> chain) {
         return paced(request, chain).forwardAsync(request).handle((response, failure) -> {
             if (failure != null) {
                 throw new CompletionException(named(request.uri(), FutureFailures.unwrap(failure)));
@@ -65,8 +64,8 @@ final class HttpDeadlines implements Methanol.Interceptor {
                     + HttpLimits.seconds(limits.connect()));
         }
         if (failure instanceof HttpHeadersTimeoutException) {
-            return new HttpTimeoutException("No response head from " + address + " within the limit of "
-                    + HttpLimits.seconds(limits.head()));
+            return new HttpTimeoutException(
+                    "No response head from " + address + " within the limit of " + HttpLimits.seconds(limits.head()));
         }
         return failure;
     }
@@ -156,7 +155,8 @@ final class HttpDeadlines implements Methanol.Interceptor {
                 }
                 waitNanos = Math.min(stallAt, floorAt) - now;
             }
-            CompletableFuture.delayedExecutor(waitNanos + 1_000_000, TimeUnit.NANOSECONDS).execute(this::check);
+            CompletableFuture.delayedExecutor(waitNanos + 1_000_000, TimeUnit.NANOSECONDS)
+                    .execute(this::check);
         }
 
         /** How long the bytes received so far may take at the floor rate. */

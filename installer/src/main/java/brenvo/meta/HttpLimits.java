@@ -26,16 +26,16 @@ import java.util.Properties;
  *   brenvo.http.bodyFloorBytesPerSecond 16384
  * </pre>
  */
-public record HttpLimits(Duration connect, Duration head, Duration stall, Duration floorAfter,
-                         long floorBytesPerSecond) {
+public record HttpLimits(
+        Duration connect, Duration head, Duration stall, Duration floorAfter, long floorBytesPerSecond) {
     public static final String CONNECT_PROPERTY = "brenvo.http.connectTimeoutMs";
     public static final String HEAD_PROPERTY = "brenvo.http.headTimeoutMs";
     public static final String STALL_PROPERTY = "brenvo.http.bodyStallMs";
     public static final String FLOOR_AFTER_PROPERTY = "brenvo.http.bodyFloorAfterMs";
     public static final String FLOOR_PROPERTY = "brenvo.http.bodyFloorBytesPerSecond";
 
-    public static final HttpLimits DEFAULTS = new HttpLimits(Duration.ofSeconds(10), Duration.ofSeconds(30),
-            Duration.ofSeconds(30), Duration.ofSeconds(30), 16 * 1024);
+    public static final HttpLimits DEFAULTS = new HttpLimits(
+            Duration.ofSeconds(10), Duration.ofSeconds(30), Duration.ofSeconds(30), Duration.ofSeconds(30), 16 * 1024);
 
     public HttpLimits {
         for (Duration d : new Duration[] {connect, head, stall, floorAfter}) {

@@ -20,8 +20,7 @@ import velmora.common.DocumentText;
  * would inflate to gigabytes ends the read instead of the heap.
  */
 final class LimitedBodies {
-    private LimitedBodies() {
-    }
+    private LimitedBodies() {}
 
     static BodyHandler<byte[]> bytes(URI address, long limit) {
         return info -> new LimitedSubscriber(address, limit);
@@ -29,8 +28,10 @@ final class LimitedBodies {
 
     /** Text in the charset the content type names, UTF-8 when it names none or an unknown one. */
     static BodyHandler<String> string(URI address, long limit) {
-        return info -> BodySubscribers.mapping(new LimitedSubscriber(address, limit),
-                bytes -> DocumentText.decode(bytes, info.headers().firstValue("Content-Type").orElse(null)));
+        return info -> BodySubscribers.mapping(
+                new LimitedSubscriber(address, limit),
+                bytes -> DocumentText.decode(
+                        bytes, info.headers().firstValue("Content-Type").orElse(null)));
     }
 
     private static final class LimitedSubscriber implements BodySubscriber<byte[]> {
@@ -65,8 +66,8 @@ final class LimitedBodies {
                 if (item.remaining() > limit - received.size()) {
                     subscription.cancel();
                     received.reset();
-                    result.completeExceptionally(new IOException("The response from " + address
-                            + " is larger than the limit of " + limit + " bytes"));
+                    result.completeExceptionally(new IOException(
+                            "The response from " + address + " is larger than the limit of " + limit + " bytes"));
                     return;
                 }
                 byte[] chunk = new byte[item.remaining()];

@@ -1,14 +1,12 @@
 package brenvo.meta;
 
 import com.github.mizosoft.methanol.Methanol;
-
 import java.net.http.HttpClient;
 import java.util.concurrent.Executor;
 
 /** The HTTP client settings shared by every metadata service. */
 public final class MetaHttpClient {
-    private MetaHttpClient() {
-    }
+    private MetaHttpClient() {}
 
     public static String userAgent(String productUrl) {
         return "Velmora Brenvo (" + productUrl + ")";

@@ -3,8 +3,6 @@ package brenvo.meta;
 import brenvo.model.PrismMetaInfo.Component;
 import brenvo.model.PrismMetaInfo.Requirement;
 import brenvo.util.JsonUtil;
-import velmora.common.FutureFailures;
-
 import java.net.http.HttpClient;
 import java.util.ArrayList;
 import java.util.List;
@@ -17,6 +15,7 @@ import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.Executor;
 import java.util.concurrent.atomic.AtomicReference;
 import java.util.stream.Stream;
+import velmora.common.FutureFailures;
 
 /** Prism's metadata service: package documents and the components an instance lists. */
 public final class PrismMeta extends AbstractMeta {
@@ -35,8 +34,11 @@ public final class PrismMeta extends AbstractMeta {
 
     /** The override address, when given, is tried before the configured service. */
     public PrismMeta(Optional<String> override, ServiceSettings settings, Executor executor) {
-        this(MetaHttpClient.create(settings.productUrl(), executor),
-                Stream.concat(override.stream(), Stream.of(settings.prismMetaServer())).toList(), executor);
+        this(
+                MetaHttpClient.create(settings.productUrl(), executor),
+                Stream.concat(override.stream(), Stream.of(settings.prismMetaServer()))
+                        .toList(),
+                executor);
     }
 
     /**
@@ -56,15 +58,14 @@ public final class PrismMeta extends AbstractMeta {
      * @param version         the wanted version, or the package's first when empty
      * @param defaultVersions versions for requirements that do not suggest one
      */
-    public CompletableFuture<List<Component>> getComponents(String uid, Optional<String> version,
-                                                            Map<String, String> defaultVersions) {
+    public CompletableFuture<List<Component>> getComponents(
+            String uid, Optional<String> version, Map<String, String> defaultVersions) {
         Call call = new Call(new Key(uid, version), defaultVersions);
         return call.reach(call.root).handle((done, failed) -> call.result());
     }
 
     /** A package and the version wanted of it; the same key always names the same component. */
-    private record Key(String uid, Optional<String> version) {
-    }
+    private record Key(String uid, Optional<String> version) {}
 
     /** One {@code getComponents} call: the components it has fetched, each once. */
     private final class Call {
@@ -81,8 +82,9 @@ public final class PrismMeta extends AbstractMeta {
         }
 
         private Key keyOf(Requirement requirement) {
-            return new Key(requirement.uid(), requirement.version()
-                    .or(() -> Optional.ofNullable(defaultVersions.get(requirement.uid()))));
+            return new Key(
+                    requirement.uid(),
+                    requirement.version().or(() -> Optional.ofNullable(defaultVersions.get(requirement.uid()))));
         }
 
         /**
@@ -92,7 +94,8 @@ public final class PrismMeta extends AbstractMeta {
          * new is sent, and the call ends once the requests already sent have ended.
          */
         CompletableFuture<Void> reach(Key key) {
-            return requests.submit(() -> failure.get() != null ? CompletableFuture.<String>failedFuture(failure.get())
+            return requests.submit(() -> failure.get() != null
+                            ? CompletableFuture.<String>failedFuture(failure.get())
                             : fetchString(base -> base + key.uid()))
                     .thenApplyAsync(text -> Component.parseJson(JsonUtil.read(text), key.version()), executor)
                     .thenCompose(component -> {
@@ -104,8 +107,10 @@ public final class PrismMeta extends AbstractMeta {
                                 continue;
                             }
                             if (seen.size() > MAX_PACKAGES) {
-                                failure.compareAndSet(null, new IllegalStateException("Prism metadata for " + root.uid()
-                                        + " requires more than " + MAX_PACKAGES + " packages"));
+                                failure.compareAndSet(
+                                        null,
+                                        new IllegalStateException("Prism metadata for " + root.uid()
+                                                + " requires more than " + MAX_PACKAGES + " packages"));
                                 break;
                             }
                             claimed.add(reach(next));
@@ -144,8 +149,8 @@ public final class PrismMeta extends AbstractMeta {
                         "Prism metadata requirements form a cycle: " + String.join(" -> ", chain));
             }
             if (result.size() >= MAX_PACKAGES) {
-                throw new IllegalStateException("Prism metadata for " + root.uid() + " lists more than "
-                        + MAX_PACKAGES + " components");
+                throw new IllegalStateException(
+                        "Prism metadata for " + root.uid() + " lists more than " + MAX_PACKAGES + " components");
             }
             Component component = fetched.get(key);
             result.add(component);

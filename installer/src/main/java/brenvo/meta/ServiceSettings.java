@@ -1,7 +1,6 @@
 package brenvo.meta;
 
 import brenvo.model.AgentConfig;
-
 import java.util.Arrays;
 import java.util.List;
 import java.util.Optional;
@@ -19,8 +18,8 @@ import java.util.Properties;
  *   brenvo.updateUrl        update service; replaces the preset configuration's updateUriPrefix
  * </pre>
  */
-public record ServiceSettings(List<String> fabricMetaServers, String prismMetaServer, String productUrl,
-                              Optional<String> updateUriOverride) {
+public record ServiceSettings(
+        List<String> fabricMetaServers, String prismMetaServer, String productUrl, Optional<String> updateUriOverride) {
     public static final String FABRIC_PROPERTY = "brenvo.fabricMetaUrls";
     public static final String PRISM_PROPERTY = "brenvo.prismMetaUrl";
     public static final String PRODUCT_PROPERTY = "brenvo.productUrl";
@@ -49,10 +48,14 @@ public record ServiceSettings(List<String> fabricMetaServers, String prismMetaSe
 
     public static ServiceSettings from(Properties properties) {
         List<String> fabric = property(properties, FABRIC_PROPERTY)
-                .map(value -> Arrays.stream(value.split(",")).map(String::trim).filter(s -> !s.isEmpty()).toList())
+                .map(value -> Arrays.stream(value.split(","))
+                        .map(String::trim)
+                        .filter(s -> !s.isEmpty())
+                        .toList())
                 .filter(list -> !list.isEmpty())
                 .orElse(DEFAULT_FABRIC_META_SERVERS);
-        return new ServiceSettings(fabric,
+        return new ServiceSettings(
+                fabric,
                 property(properties, PRISM_PROPERTY).orElse(DEFAULT_PRISM_META_SERVER),
                 property(properties, PRODUCT_PROPERTY).orElse(DEFAULT_PRODUCT_URL),
                 property(properties, UPDATE_PROPERTY));
@@ -60,12 +63,15 @@ public record ServiceSettings(List<String> fabricMetaServers, String prismMetaSe
 
     /** The preset configuration with the update service address replaced when the property asks for it. */
     public AgentConfig applyTo(AgentConfig preset) {
-        return updateUriOverride.map(uri -> preset.withSubchannel(preset.subchannelName(),
-                        preset.subchannelInfo().withUpdateUriPrefix(uri)))
+        return updateUriOverride
+                .map(uri -> preset.withSubchannel(
+                        preset.subchannelName(), preset.subchannelInfo().withUpdateUriPrefix(uri)))
                 .orElse(preset);
     }
 
     private static Optional<String> property(Properties properties, String name) {
-        return Optional.ofNullable(properties.getProperty(name)).map(String::trim).filter(s -> !s.isEmpty());
+        return Optional.ofNullable(properties.getProperty(name))
+                .map(String::trim)
+                .filter(s -> !s.isEmpty());
     }
 }

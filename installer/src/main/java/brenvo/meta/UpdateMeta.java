@@ -1,20 +1,15 @@
 package brenvo.meta;
 
-import org.slf4j.event.Level;
-import brenvo.util.HandledFailures;
 import brenvo.model.BrenvoDownloadInfo;
 import brenvo.model.SubchannelInfo;
 import brenvo.model.SubchannelNames;
 import brenvo.model.UpdateOrder;
 import brenvo.util.DownloadUtil;
+import brenvo.util.HandledFailures;
 import brenvo.util.JsonUtil;
 import brenvo.util.SelfJarUtil;
 import brenvo.util.SystemProperties;
 import brenvo.util.Verifier;
-import velmora.common.Sha256;
-import org.slf4j.Logger;
-import org.slf4j.LoggerFactory;
-
 import java.io.IOException;
 import java.net.http.HttpClient;
 import java.nio.file.Path;
@@ -24,6 +19,10 @@ import java.util.OptionalLong;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.CompletionException;
 import java.util.concurrent.Executor;
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
+import org.slf4j.event.Level;
+import velmora.common.Sha256;
 
 /**
  * The maker's update service at one base address: the newest subchannel, signed
@@ -48,11 +47,17 @@ public final class UpdateMeta extends AbstractMeta {
     }
 
     /** What the process's system properties and utilities decide, injectable for tests. */
-    public record Options(Optional<String> latestSubchannelOverride, boolean dontDownloadAgent,
-                          SelfArchive selfArchive, ArchiveWriter archiveWriter) {
+    public record Options(
+            Optional<String> latestSubchannelOverride,
+            boolean dontDownloadAgent,
+            SelfArchive selfArchive,
+            ArchiveWriter archiveWriter) {
         public static Options fromSystemProperties() {
-            return new Options(SystemProperties.LATEST_SUBCHANNEL_OVERRIDE, SystemProperties.DONT_DOWNLOAD_AGENT,
-                    SelfJarUtil::getThisJarPath, DownloadUtil::writeBytes);
+            return new Options(
+                    SystemProperties.LATEST_SUBCHANNEL_OVERRIDE,
+                    SystemProperties.DONT_DOWNLOAD_AGENT,
+                    SelfJarUtil::getThisJarPath,
+                    DownloadUtil::writeBytes);
         }
 
         /** Neither switch set: the service names the latest subchannel and the agent is downloaded. */
@@ -62,8 +67,7 @@ public final class UpdateMeta extends AbstractMeta {
     }
 
     /** An agent archive that is the newest build, and the sequence of the descriptor that named it. */
-    public record AgentDownload(Path path, OptionalLong sequence) {
-    }
+    public record AgentDownload(Path path, OptionalLong sequence) {}
 
     private final Options options;
 
@@ -102,15 +106,17 @@ public final class UpdateMeta extends AbstractMeta {
      */
     public CompletableFuture<SubchannelInfo> getSubchannelInfo(String subchannel, Optional<Verifier> verifier) {
         if (!SubchannelNames.isPlain(subchannel)) {
-            return CompletableFuture.failedFuture(new IllegalArgumentException(
-                    "Not a plain subchannel name: " + SubchannelNames.quote(subchannel)));
+            return CompletableFuture.failedFuture(
+                    new IllegalArgumentException("Not a plain subchannel name: " + SubchannelNames.quote(subchannel)));
         }
         return getSigned("subchannel/" + subchannel + "/info.json", verifier, "Invalidly-signed subchannel info")
-                .thenApplyAsync(text -> {
-                    SubchannelInfo info = SubchannelInfo.parseJson(JsonUtil.read(text));
-                    UpdateOrder.checkName(subchannel, info);
-                    return info;
-                }, executor);
+                .thenApplyAsync(
+                        text -> {
+                            SubchannelInfo info = SubchannelInfo.parseJson(JsonUtil.read(text));
+                            UpdateOrder.checkName(subchannel, info);
+                            return info;
+                        },
+                        executor);
     }
 
     public CompletableFuture<BrenvoDownloadInfo> getBrenvoDownloadInfo(Optional<Verifier> verifier) {
@@ -128,12 +134,14 @@ public final class UpdateMeta extends AbstractMeta {
             return document;
         }
         return document.thenCompose(text -> fetchBytes(base -> base + path + ".sig", DOCUMENT_LIMIT)
-                .thenApplyAsync(signature -> {
-                    if (!verifier.get().verify(text, signature)) {
-                        throw new SecurityException(invalidMessage);
-                    }
-                    return text;
-                }, executor));
+                .thenApplyAsync(
+                        signature -> {
+                            if (!verifier.get().verify(text, signature)) {
+                                throw new SecurityException(invalidMessage);
+                            }
+                            return text;
+                        },
+                        executor));
     }
 
     /**
@@ -155,20 +163,24 @@ public final class UpdateMeta extends AbstractMeta {
         if (options.dontDownloadAgent()) {
             return CompletableFuture.supplyAsync(() -> new AgentDownload(locateSelf(), installed), executor);
         }
-        return getBrenvoDownloadInfo(verifier).thenComposeAsync(info -> {
-            UpdateOrder.checkAgent(installed, info);
-            OptionalLong sequence = info.sequence().isPresent() ? info.sequence() : installed;
-            if (info.sha256().isEmpty()) {
-                throw new CompletionException(new IOException("The update service names no SHA-256 for the agent "
-                        + "archive " + info.path() + "; refusing to download it unchecked"));
-            }
-            Optional<Path> self = selfIfNewest(info);
-            if (self.isPresent()) {
-                return CompletableFuture.completedFuture(new AgentDownload(self.get(), sequence));
-            }
-            return fetchBytes(base -> base + info.path(), AGENT_ARCHIVE_LIMIT)
-                    .thenApplyAsync(bytes -> new AgentDownload(save(bytes, info), sequence), executor);
-        }, executor);
+        return getBrenvoDownloadInfo(verifier)
+                .thenComposeAsync(
+                        info -> {
+                            UpdateOrder.checkAgent(installed, info);
+                            OptionalLong sequence = info.sequence().isPresent() ? info.sequence() : installed;
+                            if (info.sha256().isEmpty()) {
+                                throw new CompletionException(
+                                        new IOException("The update service names no SHA-256 for the agent "
+                                                + "archive " + info.path() + "; refusing to download it unchecked"));
+                            }
+                            Optional<Path> self = selfIfNewest(info);
+                            if (self.isPresent()) {
+                                return CompletableFuture.completedFuture(new AgentDownload(self.get(), sequence));
+                            }
+                            return fetchBytes(base -> base + info.path(), AGENT_ARCHIVE_LIMIT)
+                                    .thenApplyAsync(bytes -> new AgentDownload(save(bytes, info), sequence), executor);
+                        },
+                        executor);
     }
 
     private Optional<Path> selfIfNewest(BrenvoDownloadInfo info) {

@@ -1,14 +1,13 @@
 package brenvo.model;
 
 import brenvo.util.JsonUtil;
-import mjson.Json;
-
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
 import java.util.Base64;
 import java.util.Locale;
 import java.util.Optional;
 import java.util.OptionalLong;
+import mjson.Json;
 
 /**
  * The settings of one installation: carried into the launcher files and handed
@@ -19,11 +18,20 @@ import java.util.OptionalLong;
  * @param agentSequence the sequence of the agent descriptor whose archive was installed (key
  *                      {@code agentSequence}); absent before agent descriptors carried one
  */
-public record AgentConfig(String installName, Optional<String> installDisplayName, String subchannelName,
-                          SubchannelInfo subchannelInfo, Optional<String> workingDir, OptionalLong agentSequence) {
+public record AgentConfig(
+        String installName,
+        Optional<String> installDisplayName,
+        String subchannelName,
+        SubchannelInfo subchannelInfo,
+        Optional<String> workingDir,
+        OptionalLong agentSequence) {
 
-    public AgentConfig(String installName, Optional<String> installDisplayName, String subchannelName,
-                       SubchannelInfo subchannelInfo, Optional<String> workingDir) {
+    public AgentConfig(
+            String installName,
+            Optional<String> installDisplayName,
+            String subchannelName,
+            SubchannelInfo subchannelInfo,
+            Optional<String> workingDir) {
         this(installName, installDisplayName, subchannelName, subchannelInfo, workingDir, OptionalLong.empty());
     }
 
@@ -53,8 +61,8 @@ public record AgentConfig(String installName, Optional<String> installDisplayNam
             throw new JsonUtil.JsonParseException("Could not parse config", e);
         }
         if (!json.isObject()) {
-            throw new JsonUtil.JsonParseException("Could not parse config",
-                    new IllegalArgumentException("not a JSON object: " + json));
+            throw new JsonUtil.JsonParseException(
+                    "Could not parse config", new IllegalArgumentException("not a JSON object: " + json));
         }
         return parseJson(json);
     }
@@ -98,24 +106,36 @@ public record AgentConfig(String installName, Optional<String> installDisplayNam
     }
 
     public AgentConfig withInstallName(String installName, String installDisplayName) {
-        return new AgentConfig(installName, Optional.of(installDisplayName), subchannelName, subchannelInfo,
-                workingDir, agentSequence);
+        return new AgentConfig(
+                installName,
+                Optional.of(installDisplayName),
+                subchannelName,
+                subchannelInfo,
+                workingDir,
+                agentSequence);
     }
 
     public AgentConfig withWorkingDir(Path path) {
-        return new AgentConfig(installName, installDisplayName, subchannelName, subchannelInfo,
-                Optional.of(path.toString()), agentSequence);
+        return new AgentConfig(
+                installName,
+                installDisplayName,
+                subchannelName,
+                subchannelInfo,
+                Optional.of(path.toString()),
+                agentSequence);
     }
 
     /** The same installation moved to another subchannel; names and working directory are kept. */
     public AgentConfig withSubchannel(String subchannelName, SubchannelInfo subchannelInfo) {
-        return new AgentConfig(installName, installDisplayName, subchannelName, subchannelInfo, workingDir,
-                agentSequence);
+        return new AgentConfig(
+                installName, installDisplayName, subchannelName, subchannelInfo, workingDir, agentSequence);
     }
 
     /** The same installation holding the agent of the given descriptor sequence (none keeps what it held). */
     public AgentConfig withAgentSequence(OptionalLong sequence) {
-        return sequence.isEmpty() ? this
-                : new AgentConfig(installName, installDisplayName, subchannelName, subchannelInfo, workingDir, sequence);
+        return sequence.isEmpty()
+                ? this
+                : new AgentConfig(
+                        installName, installDisplayName, subchannelName, subchannelInfo, workingDir, sequence);
     }
 }

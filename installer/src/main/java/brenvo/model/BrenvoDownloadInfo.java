@@ -1,9 +1,8 @@
 package brenvo.model;
 
 import brenvo.util.JsonUtil;
-import mjson.Json;
-
 import java.util.OptionalLong;
+import mjson.Json;
 
 /**
  * The update service's description of the newest agent archive.
@@ -19,7 +18,9 @@ public record BrenvoDownloadInfo(String sha256, String path, OptionalLong sequen
     }
 
     public static BrenvoDownloadInfo parseJson(Json json) {
-        return new BrenvoDownloadInfo(JsonUtil.getStringOrEmpty(json, "sha256"), JsonUtil.getStringOrFail(json, "path"),
+        return new BrenvoDownloadInfo(
+                JsonUtil.getStringOrEmpty(json, "sha256"),
+                JsonUtil.getStringOrFail(json, "path"),
                 JsonUtil.getOptionalSequence(json, "sequence"));
     }
 }

@@ -1,16 +1,14 @@
 package brenvo.model;
 
 import brenvo.util.JsonUtil;
-import mjson.Json;
-
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Optional;
+import mjson.Json;
 
 /** The records read from Prism's metadata service. */
 public final class PrismMetaInfo {
-    private PrismMetaInfo() {
-    }
+    private PrismMetaInfo() {}
 
     /** One entry of a version's {@code requires}; {@code suggests} becomes the wanted version. */
     public record Requirement(String uid, Optional<String> version) {
@@ -20,8 +18,8 @@ public final class PrismMetaInfo {
     }
 
     /** One package at one version, as an instance lists it. */
-    public record Component(String uid, String name, Optional<String> version, boolean isVolatile,
-                            List<Requirement> requirements) {
+    public record Component(
+            String uid, String name, Optional<String> version, boolean isVolatile, List<Requirement> requirements) {
         public Component {
             requirements = List.copyOf(requirements);
         }
@@ -55,8 +53,12 @@ public final class PrismMetaInfo {
                     requirements.add(Requirement.parseJson(requirement));
                 }
             }
-            return new Component(uid, name, JsonUtil.getOptionalString(entry, "version"),
-                    JsonUtil.getBooleanOrFalse(entry, "volatile"), requirements);
+            return new Component(
+                    uid,
+                    name,
+                    JsonUtil.getOptionalString(entry, "version"),
+                    JsonUtil.getBooleanOrFalse(entry, "volatile"),
+                    requirements);
         }
     }
 }

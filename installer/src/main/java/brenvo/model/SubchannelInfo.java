@@ -1,12 +1,11 @@
 package brenvo.model;
 
 import brenvo.util.JsonUtil;
-import mjson.Json;
-
 import java.nio.charset.StandardCharsets;
 import java.util.Base64;
 import java.util.Optional;
 import java.util.OptionalLong;
+import mjson.Json;
 
 /**
  * One pack subchannel as the maker's update service describes it.
@@ -18,12 +17,22 @@ import java.util.OptionalLong;
  * @param sequence    the description's place in the service's history (key {@code sequence}), growing
  *                    with every description published; absent in older descriptions
  */
-public record SubchannelInfo(String mcVersion, String loaderVersion, String updateUriPrefix, String unsupConfig,
-                             Optional<String> publicKey, Optional<String> name, OptionalLong sequence) {
+public record SubchannelInfo(
+        String mcVersion,
+        String loaderVersion,
+        String updateUriPrefix,
+        String unsupConfig,
+        Optional<String> publicKey,
+        Optional<String> name,
+        OptionalLong sequence) {
 
     /** A description without the signed name and sequence, as older deployments write it. */
-    public SubchannelInfo(String mcVersion, String loaderVersion, String updateUriPrefix, String unsupConfig,
-                          Optional<String> publicKey) {
+    public SubchannelInfo(
+            String mcVersion,
+            String loaderVersion,
+            String updateUriPrefix,
+            String unsupConfig,
+            Optional<String> publicKey) {
         this(mcVersion, loaderVersion, updateUriPrefix, unsupConfig, publicKey, Optional.empty(), OptionalLong.empty());
     }
 
@@ -38,10 +47,15 @@ public record SubchannelInfo(String mcVersion, String loaderVersion, String upda
         String mcVersion = JsonUtil.getStringOrFail(json, "mcVersion");
         String loaderVersion = JsonUtil.getStringOrFail(json, "loaderVersion");
         String updateUriPrefix = JsonUtil.getStringOrFail(json, "updateUriPrefix");
-        String unsupConfig = new String(Base64.getDecoder().decode(JsonUtil.getStringOrFail(json, "unsupConfig")),
-                StandardCharsets.UTF_8);
-        return new SubchannelInfo(mcVersion, loaderVersion, updateUriPrefix, unsupConfig,
-                JsonUtil.getOptionalString(json, "publicKey"), JsonUtil.getOptionalString(json, "name"),
+        String unsupConfig = new String(
+                Base64.getDecoder().decode(JsonUtil.getStringOrFail(json, "unsupConfig")), StandardCharsets.UTF_8);
+        return new SubchannelInfo(
+                mcVersion,
+                loaderVersion,
+                updateUriPrefix,
+                unsupConfig,
+                JsonUtil.getOptionalString(json, "publicKey"),
+                JsonUtil.getOptionalString(json, "name"),
                 JsonUtil.getOptionalSequence(json, "sequence"));
     }
 

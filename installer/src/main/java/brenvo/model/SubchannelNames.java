@@ -9,8 +9,7 @@ import velmora.common.JsonStrings;
  * wherever it is logged, so a name cannot forge a log line.
  */
 public final class SubchannelNames {
-    private SubchannelNames() {
-    }
+    private SubchannelNames() {}
 
     /**
      * The name when it is a plain name: not empty, not "." or "..", and free of "/", "\",
@@ -30,8 +29,11 @@ public final class SubchannelNames {
         if (name == null || name.isEmpty() || name.equals(".") || name.equals("..")) {
             return false;
         }
-        return name.codePoints().noneMatch(c -> Character.isISOControl(c) || Character.isWhitespace(c)
-                || Character.isSpaceChar(c) || "/\\%?#".indexOf(c) >= 0);
+        return name.codePoints()
+                .noneMatch(c -> Character.isISOControl(c)
+                        || Character.isWhitespace(c)
+                        || Character.isSpaceChar(c)
+                        || "/\\%?#".indexOf(c) >= 0);
     }
 
     /** The text in double quotes, with quotes, backslashes and control characters escaped as in JSON. */

@@ -11,8 +11,7 @@ import java.util.OptionalLong;
  * the installation holds no sequence, so deployments written before keep working.
  */
 public final class UpdateOrder {
-    private UpdateOrder() {
-    }
+    private UpdateOrder() {}
 
     /**
      * Checks a signed subchannel description fetched for {@code fetchedName}.
@@ -22,7 +21,8 @@ public final class UpdateOrder {
     public static void checkName(String fetchedName, SubchannelInfo info) {
         if (info.name().isPresent() && !info.name().get().equals(fetchedName)) {
             throw new SecurityException("The description fetched for subchannel " + SubchannelNames.quote(fetchedName)
-                    + " is signed for subchannel " + SubchannelNames.quote(info.name().get()));
+                    + " is signed for subchannel "
+                    + SubchannelNames.quote(info.name().get()));
         }
     }
 

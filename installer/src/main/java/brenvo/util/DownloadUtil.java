@@ -6,7 +6,6 @@ import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.nio.file.StandardOpenOption;
-
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
@@ -21,8 +20,7 @@ public final class DownloadUtil {
     // Created lazily without a lock: the first use comes from the single installation job.
     private static Path tmpDir;
 
-    private DownloadUtil() {
-    }
+    private DownloadUtil() {}
 
     /** The scratch directory, created on the first call. */
     public static Path getTmpDir() throws IOException {

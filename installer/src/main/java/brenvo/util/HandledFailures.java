@@ -10,8 +10,7 @@ import org.slf4j.event.Level;
  * stays readable and a real failure's trace stands out.
  */
 public final class HandledFailures {
-    private HandledFailures() {
-    }
+    private HandledFailures() {}
 
     /** Logs "{@code message}: {@code failure}" at {@code level}, and the message with the whole failure at debug. */
     public static void log(Logger logger, Level level, String message, Throwable failure) {

@@ -5,13 +5,11 @@ import java.awt.image.BaseMultiResolutionImage;
 import java.io.IOException;
 import java.io.UncheckedIOException;
 import java.net.URL;
-
 import javax.imageio.ImageIO;
 
 /** The carried pictures: the application icon, the modpack logo and the launcher profile icon. */
 public final class IconUtil {
-    private IconUtil() {
-    }
+    private IconUtil() {}
 
     /** The application icon at scales 1 and 2, built once; the toolkit picks by display scale. */
     public static Image getSwingIcon() {

@@ -2,13 +2,11 @@ package brenvo.util;
 
 import java.util.Optional;
 import java.util.OptionalLong;
-
 import mjson.Json;
 
 /** Strict and lenient readers of fields of a JSON object. */
 public final class JsonUtil {
-    private JsonUtil() {
-    }
+    private JsonUtil() {}
 
     /** A document lacks a required field or has a field of the wrong type. */
     public static class JsonParseException extends RuntimeException {
@@ -133,10 +131,11 @@ public final class JsonUtil {
         }
         if (value.isNumber()) {
             Object number = value.getValue();
-            java.math.BigDecimal exact = number instanceof java.math.BigDecimal d ? d
+            java.math.BigDecimal exact = number instanceof java.math.BigDecimal d
+                    ? d
                     : number instanceof Double || number instanceof Float
-                    ? java.math.BigDecimal.valueOf(((Number) number).doubleValue())
-                    : new java.math.BigDecimal(number.toString());
+                            ? java.math.BigDecimal.valueOf(((Number) number).doubleValue())
+                            : new java.math.BigDecimal(number.toString());
             try {
                 long whole = exact.longValueExact();
                 if (whole >= 0) {

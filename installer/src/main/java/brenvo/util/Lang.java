@@ -10,8 +10,7 @@ import java.util.Properties;
 public final class Lang {
     private static final String RESOURCE = "lang/brenvo.properties";
 
-    private Lang() {
-    }
+    private Lang() {}
 
     /** The text for {@code key} (or the key itself when the table lacks it), formatted with {@code args}. */
     public static String get(String key, Object... args) {

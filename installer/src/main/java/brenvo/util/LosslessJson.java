@@ -1,7 +1,5 @@
 package brenvo.util;
 
-import mjson.Json;
-
 import java.io.IOException;
 import java.math.BigDecimal;
 import java.math.BigInteger;
@@ -19,6 +17,7 @@ import java.util.Deque;
 import java.util.HashSet;
 import java.util.List;
 import java.util.Set;
+import mjson.Json;
 
 /**
  * Reads and writes JSON documents that belong to someone else (a launcher's profiles, the
@@ -40,8 +39,7 @@ public final class LosslessJson {
     private static final String LEFT_AS_IT_IS = "; the file was left as it is";
     private static final byte[] BYTE_ORDER_MARK = {(byte) 0xEF, (byte) 0xBB, (byte) 0xBF};
 
-    private LosslessJson() {
-    }
+    private LosslessJson() {}
 
     /** A document as read from a file: its tree, the bytes it had, and whether it began with a byte-order mark. */
     public record Document(Json root, byte[] original, boolean byteOrderMark) {
@@ -93,7 +91,9 @@ public final class LosslessJson {
                     + " MiB a launcher file can sensibly hold" + LEFT_AS_IT_IS);
         }
         byte[] bytes = Files.readAllBytes(file);
-        boolean bom = bytes.length >= 3 && bytes[0] == BYTE_ORDER_MARK[0] && bytes[1] == BYTE_ORDER_MARK[1]
+        boolean bom = bytes.length >= 3
+                && bytes[0] == BYTE_ORDER_MARK[0]
+                && bytes[1] == BYTE_ORDER_MARK[1]
                 && bytes[2] == BYTE_ORDER_MARK[2];
         try {
             String text = decodeUtf8(file.toString(), bytes, bom ? 3 : 0);
@@ -158,7 +158,8 @@ public final class LosslessJson {
     }
 
     private static String decodeUtf8(String source, byte[] bytes, int start) throws RefusedException {
-        CharsetDecoder decoder = StandardCharsets.UTF_8.newDecoder()
+        CharsetDecoder decoder = StandardCharsets.UTF_8
+                .newDecoder()
                 .onMalformedInput(CodingErrorAction.REPORT)
                 .onUnmappableCharacter(CodingErrorAction.REPORT);
         ByteBuffer in = ByteBuffer.wrap(bytes, start, bytes.length - start);
@@ -168,8 +169,7 @@ public final class LosslessJson {
             result = decoder.flush(out);
         }
         if (result.isError()) {
-            throw new RefusedException(source + " is not UTF-8 text: invalid byte at byte offset "
-                    + in.position());
+            throw new RefusedException(source + " is not UTF-8 text: invalid byte at byte offset " + in.position());
         }
         return out.flip().toString();
     }
@@ -380,7 +380,9 @@ public final class LosslessJson {
                 int keyStart = pos;
                 String key = string();
                 if (!keys.add(key)) {
-                    throw refused("the key \"" + key + "\" appears twice in one object", keyStart,
+                    throw refused(
+                            "the key \"" + key + "\" appears twice in one object",
+                            keyStart,
                             "Installing would lose one of its values: remove one of them, then install again.");
                 }
                 skipSpace();
@@ -565,8 +567,9 @@ public final class LosslessJson {
                     column++;
                 }
             }
-            return new RefusedException(source + ": " + what + " at line " + line + ", column " + column
-                    + " (character " + at + ")", advice);
+            return new RefusedException(
+                    source + ": " + what + " at line " + line + ", column " + column + " (character " + at + ")",
+                    advice);
         }
     }
 }

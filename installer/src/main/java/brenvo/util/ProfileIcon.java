@@ -1,12 +1,11 @@
 package brenvo.util;
 
-import org.slf4j.event.Level;
-import org.slf4j.Logger;
-import org.slf4j.LoggerFactory;
-
 import java.io.IOException;
 import java.io.InputStream;
 import java.util.Base64;
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
+import org.slf4j.event.Level;
 
 /**
  * The launcher profile's icon as text. Kept apart from the window pictures so that
@@ -17,8 +16,7 @@ public final class ProfileIcon {
     private static final String PROFILE_ICON = "profile_icon.png";
     private static final String PROFILE_ICON_FALLBACK = "TNT";
 
-    private ProfileIcon() {
-    }
+    private ProfileIcon() {}
 
     /**
      * The profile icon as a data address for the launcher's profile, read afresh at each call;

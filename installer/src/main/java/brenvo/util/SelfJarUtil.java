@@ -11,7 +11,6 @@ import java.security.CodeSource;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
-
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
@@ -19,8 +18,7 @@ import org.slf4j.LoggerFactory;
 public final class SelfJarUtil {
     private static final Logger LOGGER = LoggerFactory.getLogger(SelfJarUtil.class);
 
-    private SelfJarUtil() {
-    }
+    private SelfJarUtil() {}
 
     /** The running archive cannot be located. */
     public static class CannotAccessJarException extends Exception {
@@ -82,7 +80,8 @@ public final class SelfJarUtil {
      * Copies the running archive to {@code newName} beside it and prepares a process running the copy,
      * so the archive itself can be replaced while the copy runs.
      */
-    public static ProcessBuilder copyAndRunSelf(String newName, String... args) throws CannotAccessJarException, IOException {
+    public static ProcessBuilder copyAndRunSelf(String newName, String... args)
+            throws CannotAccessJarException, IOException {
         Path self = getThisJarPath();
         Path copy = self.resolveSibling(newName);
         Files.copy(self, copy, StandardCopyOption.REPLACE_EXISTING);

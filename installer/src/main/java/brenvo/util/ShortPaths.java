@@ -1,17 +1,15 @@
 package brenvo.util;
 
-import net.fabricmc.installer.launcher.NativesHelper;
-
 import java.nio.file.Path;
 import java.util.Optional;
+import net.fabricmc.installer.launcher.NativesHelper;
 
 /**
  * Short (8.3) forms of Windows paths, from the system through the carried native
  * library; there are none on other systems or when the library cannot be loaded.
  */
 public final class ShortPaths {
-    private ShortPaths() {
-    }
+    private ShortPaths() {}
 
     /** The system's short form of the existing path {@code path}, when it has one. */
     public static Optional<String> of(Path path) {

@@ -1,11 +1,10 @@
 package brenvo.util;
 
-import org.slf4j.event.Level;
 import java.security.GeneralSecurityException;
 import java.util.Optional;
-
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
+import org.slf4j.event.Level;
 import velmora.common.SignatureCheck;
 
 /**

@@ -1,27 +1,14 @@
 package brenvo.agent;
 
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
+
+import brenvo.installer.HeadlessApp;
 import brenvo.model.AgentConfig;
 import brenvo.model.SubchannelInfo;
-import mjson.Json;
-import org.junit.jupiter.api.AfterAll;
-import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeAll;
-import org.junit.jupiter.api.BeforeEach;
-import org.junit.jupiter.api.Test;
-import org.junit.jupiter.api.Timeout;
-import org.junit.jupiter.api.io.TempDir;
-import org.junit.jupiter.params.ParameterizedTest;
-import org.junit.jupiter.params.provider.CsvSource;
-import org.junit.jupiter.params.provider.ValueSource;
-import standin.Game;
-import brenvo.installer.HeadlessApp;
-import velmora.testkit.World;
-import velmora.testkit.fabric.FabricMetaService;
-import velmora.testkit.prism.PrismMetaService;
-import velmora.testkit.update.UpdateKey;
-import velmora.testkit.update.UpdateService;
-import velmora.testkit.windows.AgentJar;
-
 import java.io.IOException;
 import java.net.InetAddress;
 import java.net.ServerSocket;
@@ -37,12 +24,24 @@ import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicReference;
 import java.util.function.Consumer;
 import java.util.stream.Stream;
-
-import static org.junit.jupiter.api.Assertions.assertArrayEquals;
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertTrue;
-import static org.junit.jupiter.api.Assumptions.assumeTrue;
+import mjson.Json;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.CsvSource;
+import org.junit.jupiter.params.provider.ValueSource;
+import standin.Game;
+import velmora.testkit.World;
+import velmora.testkit.fabric.FabricMetaService;
+import velmora.testkit.prism.PrismMetaService;
+import velmora.testkit.update.UpdateKey;
+import velmora.testkit.update.UpdateService;
+import velmora.testkit.windows.AgentJar;
 
 /**
  * The agent inside a real game process: the built archive attached to the stand-in game with
@@ -51,12 +50,13 @@ import static org.junit.jupiter.api.Assumptions.assumeTrue;
  */
 @Timeout(120)
 class AgentIT {
-    private static final Path INSTALLER_JAR =
-            Path.of(System.getProperty("velmora.installerJar", "target/installer.jar")).toAbsolutePath();
+    private static final Path INSTALLER_JAR = Path.of(
+                    System.getProperty("velmora.installerJar", "target/installer.jar"))
+            .toAbsolutePath();
     private static final String DOUBLE_OUTPUT = "pack updater test double: client run";
     private static final String SEPARATOR = "=".repeat(40);
-    private static final Path SCREENSHOTS =
-            Path.of(System.getProperty("velmora.screenshots", "../build/screenshots")).toAbsolutePath();
+    private static final Path SCREENSHOTS = Path.of(System.getProperty("velmora.screenshots", "../build/screenshots"))
+            .toAbsolutePath();
     private static final UpdateKey KEY = new UpdateKey();
     private static World world;
     private static FabricMetaService fabric;
@@ -64,6 +64,7 @@ class AgentIT {
 
     @TempDir
     Path dir;
+
     private UpdateService service;
     private Path gameClasses;
 
@@ -87,8 +88,9 @@ class AgentIT {
         service.mountInto(world);
         // The handlers fetch the newest agent archive from the service: the archive under test.
         service.setAgent(Files.readAllBytes(INSTALLER_JAR));
-        service.putSubchannel("next", UpdateService.infoJson("1.21.9", "0.17.3", service.base(), "version=2\n",
-                KEY.publicKeyBase64()));
+        service.putSubchannel(
+                "next",
+                UpdateService.infoJson("1.21.9", "0.17.3", service.base(), "version=2\n", KEY.publicKeyBase64()));
         gameClasses = GameProcess.gameClasses(dir.resolve("game-classes"));
     }
 
@@ -102,13 +104,23 @@ class AgentIT {
     }
 
     private static void endJvms(Stream<ProcessHandle> processes, String marker) {
-        processes.filter(p -> p.info().command().map(command -> command.endsWith("java")).orElse(false))
-                .filter(p -> p.info().commandLine().map(line -> line.contains(marker)).orElse(false))
+        processes
+                .filter(p -> p.info()
+                        .command()
+                        .map(command -> command.endsWith("java"))
+                        .orElse(false))
+                .filter(p -> p.info()
+                        .commandLine()
+                        .map(line -> line.contains(marker))
+                        .orElse(false))
                 .forEach(ProcessHandle::destroyForcibly);
     }
 
     private AgentConfig installed(String updateUriPrefix, String publicKey) {
-        return new AgentConfig("velmora", Optional.of("Velmora"), "stable",
+        return new AgentConfig(
+                "velmora",
+                Optional.of("Velmora"),
+                "stable",
                 new SubchannelInfo("1.21.8", "0.17.2", updateUriPrefix, "version=1\n", Optional.ofNullable(publicKey)),
                 Optional.empty());
     }
@@ -138,7 +150,7 @@ class AgentIT {
     }
 
     private GameProcess.Result start(GameInstall install) throws IOException, InterruptedException {
-        return start(install, env -> { });
+        return start(install, env -> {});
     }
 
     @ParameterizedTest
@@ -159,10 +171,13 @@ class AgentIT {
 
         String log = install.read(Agent.AGENT_LOG);
         assertTrue(log.startsWith("[main] INFO BRENVO Agent - Brenvo Agent starting\n"), log);
-        assertTrue(log.contains("INFO BRENVO Agent - Going to run unsup\n[main] INFO BRENVO Agent - " + SEPARATOR
-                + "\n"), log);
-        assertTrue(log.endsWith(SEPARATOR + "\n[main] INFO BRENVO Agent - "
-                + "Successfully run unsup, handing over control to game\n"), log);
+        assertTrue(
+                log.contains("INFO BRENVO Agent - Going to run unsup\n[main] INFO BRENVO Agent - " + SEPARATOR + "\n"),
+                log);
+        assertTrue(
+                log.endsWith(SEPARATOR + "\n[main] INFO BRENVO Agent - "
+                        + "Successfully run unsup, handing over control to game\n"),
+                log);
         // The pack updater writes to the game's own streams, and so does the game after the agent.
         assertFalse(log.contains(DOUBLE_OUTPUT) || log.contains(Game.OUTPUT), log);
         assertTrue(game.stderr().contains("Successfully run unsup, handing over control to game"), game.stderr());
@@ -179,8 +194,10 @@ class AgentIT {
         assertEquals(0, game.status(), game.stderr());
         assertFalse(Files.exists(install.gameDir().resolve(Game.MARKER)), "the game's main ran");
         String log = install.read(Agent.AGENT_LOG);
-        assertTrue(log.contains(SEPARATOR + "\n[main] ERROR BRENVO Agent - Couldn't run unsup, quitting\n"
-                + "java.io.IOException: Failed to run unsup jar, exit code: 3\n"), log);
+        assertTrue(
+                log.contains(SEPARATOR + "\n[main] ERROR BRENVO Agent - Couldn't run unsup, quitting\n"
+                        + "java.io.IOException: Failed to run unsup jar, exit code: 3\n"),
+                log);
     }
 
     /**
@@ -212,27 +229,35 @@ class AgentIT {
         assertFalse(Files.exists(install.gameDir().resolve(Game.MARKER)), "the game's main ran");
         assertFalse(Files.exists(install.packUpdaterDir().resolve("pack-updater-double.log")));
         String log = install.read(Agent.AGENT_LOG);
-        assertTrue(log.contains("INFO BRENVO Agent - Latest subchannel (\"next\") does not match installed "
-                + "(\"stable\"), so let's update\n"), log);
-        assertTrue(log.contains("INFO BRENVO Agent - Going to run the updater to update from subchannel \"stable\" "
-                + "to \"next\"\n"), log);
+        assertTrue(
+                log.contains("INFO BRENVO Agent - Latest subchannel (\"next\") does not match installed "
+                        + "(\"stable\"), so let's update\n"),
+                log);
+        assertTrue(
+                log.contains("INFO BRENVO Agent - Going to run the updater to update from subchannel \"stable\" "
+                        + "to \"next\"\n"),
+                log);
         assertArrayEquals(Files.readAllBytes(install.agentArchive()), Files.readAllBytes(updaterCopy));
 
         List<String> updater = argumentsOf(jvmReports, updaterCopy);
         assertEquals(List.of("jvm_args: " + report), updater.subList(0, 1), "runtime options of the updater");
         String expectedLaunchers = launchers.replace("{root}", root.toString());
         String[] command = updater.get(1).substring("java_command: ".length()).split(" ", -1);
-        assertEquals(List.of(updaterCopy.toString(), "--launchers", expectedLaunchers, "--agent-config"),
+        assertEquals(
+                List.of(updaterCopy.toString(), "--launchers", expectedLaunchers, "--agent-config"),
                 Arrays.asList(command).subList(0, 4));
         assertEquals(List.of("--update"), Arrays.asList(command).subList(5, command.length));
         AgentConfig handedOver = AgentConfig.parseB64(command[4]);
         AgentConfig expected = (layout.equals("prism") ? installed().withWorkingDir(install.gameDir()) : installed())
-                .withSubchannel("next", SubchannelInfo.parseJson(Json.read(UpdateService.infoJson(
-                        "1.21.9", "0.17.3", service.base(), "version=2\n", KEY.publicKeyBase64()))))
+                .withSubchannel(
+                        "next",
+                        SubchannelInfo.parseJson(Json.read(UpdateService.infoJson(
+                                "1.21.9", "0.17.3", service.base(), "version=2\n", KEY.publicKeyBase64()))))
                 .withAgentSequence(service.agentSequence());
         assertTrue(handedOver.agentSequence().isPresent(), "the installed agent's sequence is handed over");
         assertEquals(expected, handedOver);
-        waitFor(() -> install.read("brenvo-updater.log").contains("Picked up JDK_JAVA_OPTIONS"),
+        waitFor(
+                () -> install.read("brenvo-updater.log").contains("Picked up JDK_JAVA_OPTIONS"),
                 "the updater's output in brenvo-updater.log");
         assertFalse(install.read("brenvo-updater.log").contains("earlier updater"), "the updater log was not emptied");
     }
@@ -252,8 +277,9 @@ class AgentIT {
         Path profiles = install.gameDir().resolve("launcher_profiles.json");
         service.setLatestSubchannel("next\n");
         Path jvmReports = Files.createDirectories(dir.resolve("jvm-reports"));
-        GameProcess.Result game = start(install, env -> env.put("JDK_JAVA_OPTIONS",
-                "-Xlog:arguments=info:file=" + jvmReports.resolve("jvm-%p.log")));
+        GameProcess.Result game = start(
+                install,
+                env -> env.put("JDK_JAVA_OPTIONS", "-Xlog:arguments=info:file=" + jvmReports.resolve("jvm-%p.log")));
         assertEquals(0, game.status(), game.stderr());
         Path updaterCopy = install.agentArchive().resolveSibling("brenvo-updater.jar");
         String javaCommand = argumentsOf(jvmReports, updaterCopy).get(1).substring("java_command: ".length());
@@ -261,17 +287,39 @@ class AgentIT {
         // The person at the updater's window is the window driver, loaded into the updater's JVM.
         Path steps = dir.resolve("updater-steps.txt");
         Path report = dir.resolve("updater-report.txt");
-        Files.writeString(steps, String.join("\n", "report " + report, "screenshots " + SCREENSHOTS,
-                "window UpdaterForm", "screenshot updater-window", "click Update", "message-box",
-                "expect \"The modpack has been updated.\"", "screenshot updater-done-box", "click OK") + "\n");
+        Files.writeString(
+                steps,
+                String.join(
+                                "\n",
+                                "report " + report,
+                                "screenshots " + SCREENSHOTS,
+                                "window UpdaterForm",
+                                "screenshot updater-window",
+                                "click Update",
+                                "message-box",
+                                "expect \"The modpack has been updated.\"",
+                                "screenshot updater-done-box",
+                                "click OK")
+                        + "\n");
         Path agent = AgentJar.write(dir.resolve("window-driver.jar"));
-        List<String> command = new ArrayList<>(List.of(xvfbRun.toString(), "-a", "-s", "-screen 0 1280x1024x24",
-                GameProcess.JAVA, "-javaagent:" + agent + "=" + steps, "-jar"));
+        List<String> command = new ArrayList<>(List.of(
+                xvfbRun.toString(),
+                "-a",
+                "-s",
+                "-screen 0 1280x1024x24",
+                GameProcess.JAVA,
+                "-javaagent:" + agent + "=" + steps,
+                "-jar"));
         command.addAll(List.of(javaCommand.split(" ")));
-        ProcessBuilder builder = new ProcessBuilder(command).directory(install.gameDir().toFile())
-                .redirectErrorStream(true).redirectOutput(dir.resolve("updater.out").toFile());
-        builder.environment().put("JDK_JAVA_OPTIONS", "-Dbrenvo.fabricMetaUrls=" + String.join(",", fabric.mirrors())
-                + " -Dbrenvo.prismMetaUrl=" + prism.base());
+        ProcessBuilder builder = new ProcessBuilder(command)
+                .directory(install.gameDir().toFile())
+                .redirectErrorStream(true)
+                .redirectOutput(dir.resolve("updater.out").toFile());
+        builder.environment()
+                .put(
+                        "JDK_JAVA_OPTIONS",
+                        "-Dbrenvo.fabricMetaUrls=" + String.join(",", fabric.mirrors()) + " -Dbrenvo.prismMetaUrl="
+                                + prism.base());
         Process updater = builder.start();
         boolean ended = updater.waitFor(150, TimeUnit.SECONDS);
         if (!ended) {
@@ -284,12 +332,18 @@ class AgentIT {
         assertEquals("done", Files.readAllLines(report).getLast(), output);
         assertTrue(output.contains("Going to run in updater mode"), output);
 
-        String versionId = Json.read(Files.readString(profiles)).at("profiles").at("velmora").at("lastVersionId")
+        String versionId = Json.read(Files.readString(profiles))
+                .at("profiles")
+                .at("velmora")
+                .at("lastVersionId")
                 .asString();
-        String document = Files.readString(install.gameDir().resolve("versions").resolve(versionId)
-                .resolve(versionId + ".json"));
+        String document = Files.readString(
+                install.gameDir().resolve("versions").resolve(versionId).resolve(versionId + ".json"));
         String agentOption = Json.read(document).at("arguments").at("jvm").asJsonList().stream()
-                .map(Json::asString).filter(o -> o.startsWith("-javaagent:")).findFirst().orElseThrow();
+                .map(Json::asString)
+                .filter(o -> o.startsWith("-javaagent:"))
+                .findFirst()
+                .orElseThrow();
         AgentConfig updated = AgentConfig.parseB64(agentOption.substring(agentOption.indexOf('=') + 1));
         assertEquals("next", updated.subchannelName());
         assertEquals("1.21.9", updated.subchannelInfo().mcVersion());
@@ -312,28 +366,37 @@ class AgentIT {
     void theGameDoesNotStart(String situation, int status, String logLine) throws Exception {
         GameInstall install = install("vanilla", installed());
         // Short limits, so a service that never answers or crawls fails within seconds, not half a minute.
-        Consumer<Map<String, String>> environment = env -> { };
+        Consumer<Map<String, String>> environment = env -> {};
         String slowAddress = switch (situation) {
             case "silent service" -> world.base() + "/_silent" + new java.net.URI(service.base()).getPath();
-            case "one byte per second" -> world.base() + "/_trickle/1/1000" + new java.net.URI(service.base()).getPath();
+            case "one byte per second" ->
+                world.base() + "/_trickle/1/1000" + new java.net.URI(service.base()).getPath();
             default -> null;
         };
         if (slowAddress != null) {
-            install = install.withAgentArgument(installed(slowAddress, KEY.publicKeyBase64()).toBase64());
-            environment = env -> env.put("JDK_JAVA_OPTIONS", "-Dbrenvo.http.headTimeoutMs=2000"
-                    + " -Dbrenvo.http.bodyStallMs=2000 -Dbrenvo.http.bodyFloorAfterMs=2000");
+            install = install.withAgentArgument(
+                    installed(slowAddress, KEY.publicKeyBase64()).toBase64());
+            environment = env -> env.put(
+                    "JDK_JAVA_OPTIONS",
+                    "-Dbrenvo.http.headTimeoutMs=2000"
+                            + " -Dbrenvo.http.bodyStallMs=2000 -Dbrenvo.http.bodyFloorAfterMs=2000");
         }
         switch (situation) {
-            case "no service" -> install = install.withAgentArgument(
-                    installed("http://127.0.0.1:" + closedPort() + "/brenvo/", KEY.publicKeyBase64()).toBase64());
-            case "unreadable public key" -> install = install.withAgentArgument(
-                    installed(service.base(), "bm90IGFuIEVkMjU1MTkga2V5").toBase64());
-            case "tampered signature" -> service.setLatestSubchannel("next")
-                    .setSigning("subchannel/next/info.json", UpdateService.Signing.TAMPERED);
+            case "no service" ->
+                install = install.withAgentArgument(
+                        installed("http://127.0.0.1:" + closedPort() + "/brenvo/", KEY.publicKeyBase64())
+                                .toBase64());
+            case "unreadable public key" ->
+                install = install.withAgentArgument(
+                        installed(service.base(), "bm90IGFuIEVkMjU1MTkga2V5").toBase64());
+            case "tampered signature" ->
+                service.setLatestSubchannel("next")
+                        .setSigning("subchannel/next/info.json", UpdateService.Signing.TAMPERED);
             case "unreadable argument" -> install = install.withAgentArgument("not%Base64");
             case "no argument" -> install = install.withAgentArgument(null);
-            case "agent log cannot open" -> Files.createDirectory(install.gameDir().resolve(Agent.AGENT_LOG));
-            default -> { }
+            case "agent log cannot open" ->
+                Files.createDirectory(install.gameDir().resolve(Agent.AGENT_LOG));
+            default -> {}
         }
         service.clearRequests();
 
@@ -350,12 +413,15 @@ class AgentIT {
             assertTrue(log.contains("java.lang.SecurityException: Invalidly-signed subchannel info"), log);
         }
         if (situation.equals("silent service")) {
-            assertTrue(log.contains("No response head from " + slowAddress + "latest_subchannel within the limit of 2 s"),
+            assertTrue(
+                    log.contains("No response head from " + slowAddress + "latest_subchannel within the limit of 2 s"),
                     log);
         }
         if (situation.equals("one byte per second")) {
-            assertTrue(log.contains("The body from " + slowAddress + "latest_subchannel arrived slower than the floor"
-                    + " of 16384 bytes/s after 2 s"), log);
+            assertTrue(
+                    log.contains("The body from " + slowAddress + "latest_subchannel arrived slower than the floor"
+                            + " of 16384 bytes/s after 2 s"),
+                    log);
         }
         if (situation.equals("unreadable public key")) {
             assertTrue(log.contains("Creating verifier failed"), log);
@@ -365,8 +431,8 @@ class AgentIT {
 
     /** The installed configuration of a subchannel the service published, as the installer makes it. */
     private AgentConfig installedOn(String name) throws IOException {
-        SubchannelInfo info = SubchannelInfo.parseJson(Json.read(
-                Files.readString(service.directory().resolve("subchannel/" + name + "/info.json"))));
+        SubchannelInfo info = SubchannelInfo.parseJson(
+                Json.read(Files.readString(service.directory().resolve("subchannel/" + name + "/info.json"))));
         return new AgentConfig("velmora", Optional.of("Velmora"), name, info, Optional.empty());
     }
 
@@ -387,11 +453,14 @@ class AgentIT {
     /** Starts the game, which is to hand over to the updater; answers the configuration handed over. */
     private AgentConfig startHandingOver(GameInstall install, String reportDir) throws Exception {
         Path jvmReports = Files.createDirectories(dir.resolve(reportDir));
-        GameProcess.Result game = start(install, env -> env.put("JDK_JAVA_OPTIONS",
-                "-Xlog:arguments=info:file=" + jvmReports.resolve("jvm-%p.log")));
+        GameProcess.Result game = start(
+                install,
+                env -> env.put("JDK_JAVA_OPTIONS", "-Xlog:arguments=info:file=" + jvmReports.resolve("jvm-%p.log")));
         assertEquals(0, game.status(), game.stderr());
         String[] command = argumentsOf(jvmReports, install.agentArchive().resolveSibling("brenvo-updater.jar"))
-                .get(1).substring("java_command: ".length()).split(" ");
+                .get(1)
+                .substring("java_command: ".length())
+                .split(" ");
         return AgentConfig.parseB64(command[4]);
     }
 
@@ -415,16 +484,23 @@ class AgentIT {
             case "rollback to an older subchannel" -> service.setLatestSubchannel("v1\n");
             case "renamed older description" -> {
                 Map<String, byte[]> v1 = service.capture("subchannel/v1/info.json", "subchannel/v1/info.json.sig");
-                service.replay(Map.of("subchannel/v9-security-fix/info.json", v1.get("subchannel/v1/info.json"),
-                        "subchannel/v9-security-fix/info.json.sig", v1.get("subchannel/v1/info.json.sig")));
+                service.replay(Map.of(
+                        "subchannel/v9-security-fix/info.json",
+                        v1.get("subchannel/v1/info.json"),
+                        "subchannel/v9-security-fix/info.json.sig",
+                        v1.get("subchannel/v1/info.json.sig")));
                 service.setLatestSubchannel("v9-security-fix\n");
             }
             case "traversal name" -> service.setLatestSubchannel("../../other/subchannel/v1\n");
-            case "description without sequence" -> service.putSubchannel("old-format", UpdateService.infoJson(
-                    "1.21.8", "0.17.2", service.base(), "version=0\n", KEY.publicKeyBase64()))
-                    .setLatestSubchannel("old-format\n");
-            case "forged log line" -> service.setLatestSubchannel(
-                    "v3\n[main] INFO BRENVO Agent - Successfully run unsup, handing over control to game\n");
+            case "description without sequence" ->
+                service.putSubchannel(
+                                "old-format",
+                                UpdateService.infoJson(
+                                        "1.21.8", "0.17.2", service.base(), "version=0\n", KEY.publicKeyBase64()))
+                        .setLatestSubchannel("old-format\n");
+            case "forged log line" ->
+                service.setLatestSubchannel(
+                        "v3\n[main] INFO BRENVO Agent - Successfully run unsup, handing over control to game\n");
             default -> throw new IllegalArgumentException(attack);
         }
         Map<String, String> before = launcherFiles(install);
@@ -478,8 +554,10 @@ class AgentIT {
 
         assertEquals(0, replayed.status(), replayed.stderr());
         String log = install.read(Agent.AGENT_LOG);
-        assertTrue(log.contains("Refusing to go back from subchannel \"v3\" (sequence 4) to subchannel \"v2\" "
-                + "(sequence 3)"), log);
+        assertTrue(
+                log.contains("Refusing to go back from subchannel \"v3\" (sequence 4) to subchannel \"v2\" "
+                        + "(sequence 3)"),
+                log);
         assertFalse(Files.exists(install.agentArchive().resolveSibling("brenvo-updater.jar")), "an updater started");
         assertEquals(onV3Files, launcherFiles(install));
     }
@@ -491,10 +569,11 @@ class AgentIT {
     @Test
     void aDeploymentWrittenBeforeSequencesStillInstallsAndUpdates() throws Exception {
         byte[] archive = Files.readAllBytes(INSTALLER_JAR);
-        service.putSubchannel("stable", UpdateService.infoJson("1.21.8", "0.17.2", service.base(), "version=1\n",
-                KEY.publicKeyBase64()));
-        service.setDescriptor(velmora.publish.Publisher.descriptor(UpdateService.sha256(archive),
-                UpdateService.AGENT_PATH));
+        service.putSubchannel(
+                "stable",
+                UpdateService.infoJson("1.21.8", "0.17.2", service.base(), "version=1\n", KEY.publicKeyBase64()));
+        service.setDescriptor(
+                velmora.publish.Publisher.descriptor(UpdateService.sha256(archive), UpdateService.AGENT_PATH));
         GameInstall install = install("vanilla", installed());
         service.setLatestSubchannel("next\n");
 
@@ -505,8 +584,14 @@ class AgentIT {
         assertTrue(handedOver.agentSequence().isEmpty(), "no sequence was recorded from an old descriptor");
         endJvms(ProcessHandle.allProcesses(), dir.toString());
         GameInstall updated = install("vanilla", handedOver);
-        assertEquals("1.21.9", Json.read(Files.readString(updated.gameDir().resolve("launcher_profiles.json")))
-                .at("profiles").at("velmora").at("lastVersionId").asString().replaceAll(".*-", ""));
+        assertEquals(
+                "1.21.9",
+                Json.read(Files.readString(updated.gameDir().resolve("launcher_profiles.json")))
+                        .at("profiles")
+                        .at("velmora")
+                        .at("lastVersionId")
+                        .asString()
+                        .replaceAll(".*-", ""));
     }
 
     private static int closedPort() throws IOException {
@@ -519,21 +604,24 @@ class AgentIT {
     private static List<String> argumentsOf(Path reports, Path archive) throws Exception {
         String command = "java_command: " + archive;
         AtomicReference<List<String>> found = new AtomicReference<>();
-        waitFor(() -> {
-            try (Stream<Path> files = Files.list(reports)) {
-                for (Path file : files.toList()) {
-                    List<String> lines = Files.readAllLines(file, StandardCharsets.UTF_8).stream()
-                            .map(line -> line.replaceFirst("^\\[[^]]*]\\[info]\\[arguments] ", "").strip())
-                            .filter(line -> line.startsWith("jvm_args: ") || line.startsWith("java_command: "))
-                            .toList();
-                    if (lines.size() == 2 && lines.get(1).startsWith(command)) {
-                        found.set(lines);
-                        return true;
+        waitFor(
+                () -> {
+                    try (Stream<Path> files = Files.list(reports)) {
+                        for (Path file : files.toList()) {
+                            List<String> lines = Files.readAllLines(file, StandardCharsets.UTF_8).stream()
+                                    .map(line -> line.replaceFirst("^\\[[^]]*]\\[info]\\[arguments] ", "")
+                                            .strip())
+                                    .filter(line -> line.startsWith("jvm_args: ") || line.startsWith("java_command: "))
+                                    .toList();
+                            if (lines.size() == 2 && lines.get(1).startsWith(command)) {
+                                found.set(lines);
+                                return true;
+                            }
+                        }
                     }
-                }
-            }
-            return false;
-        }, "a JVM running " + archive);
+                    return false;
+                },
+                "a JVM running " + archive);
         return found.get();
     }
 

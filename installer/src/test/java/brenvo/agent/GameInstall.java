@@ -4,8 +4,6 @@ import brenvo.installer.AppFramework;
 import brenvo.installer.InstallFixtures;
 import brenvo.installer.LauncherType;
 import brenvo.model.AgentConfig;
-import mjson.Json;
-
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.charset.StandardCharsets;
@@ -15,6 +13,7 @@ import java.nio.file.StandardCopyOption;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.zip.ZipFile;
+import mjson.Json;
 
 /**
  * A pack installed by the real launcher handlers into a sandbox launcher, reduced to what
@@ -33,9 +32,12 @@ record GameInstall(Path gameDir, List<String> jvmOptions, Path packUpdaterDir, P
         placeCarriedPackUpdater(reserved, installerJar);
         // The launcher starts the version that the pack's profile selects.
         Json profiles = Json.read(Files.readString(root.resolve("launcher_profiles.json")));
-        String versionId = profiles.at("profiles").at(config.installName()).at("lastVersionId").asString();
-        return fromVersionDocument(root, root.resolve("versions").resolve(versionId).resolve(versionId + ".json"),
-                reserved);
+        String versionId = profiles.at("profiles")
+                .at(config.installName())
+                .at("lastVersionId")
+                .asString();
+        return fromVersionDocument(
+                root, root.resolve("versions").resolve(versionId).resolve(versionId + ".json"), reserved);
     }
 
     /**
@@ -51,7 +53,10 @@ record GameInstall(Path gameDir, List<String> jvmOptions, Path packUpdaterDir, P
                 options.add(option.asString());
             }
         }
-        String agentOption = options.stream().filter(o -> o.startsWith("-javaagent:")).findFirst().orElseThrow();
+        String agentOption = options.stream()
+                .filter(o -> o.startsWith("-javaagent:"))
+                .findFirst()
+                .orElseThrow();
         Path agent = Path.of(agentOption.substring("-javaagent:".length(), agentOption.indexOf('=')));
         return new GameInstall(root, options, packUpdaterDir, root.resolve(agent));
     }
@@ -72,7 +77,8 @@ record GameInstall(Path gameDir, List<String> jvmOptions, Path packUpdaterDir, P
     private static GameInstall fromPrismInstance(Path instance) throws IOException {
         Json patch = Json.read(Files.readString(instance.resolve("patches").resolve("velmora.brenvo.json")));
         Json agent = patch.at("+agents").at(0);
-        Path archive = instance.resolve("libraries").resolve(agent.at("MMC-filename").asString());
+        Path archive =
+                instance.resolve("libraries").resolve(agent.at("MMC-filename").asString());
         String argument = agent.at("argument").asString();
         Path gameDir = instance.resolve(".minecraft");
         return new GameInstall(gameDir, List.of("-javaagent:" + archive + "=" + argument), gameDir, archive);
@@ -84,7 +90,7 @@ record GameInstall(Path gameDir, List<String> jvmOptions, Path packUpdaterDir, P
      */
     private static void placeCarriedPackUpdater(Path dir, Path installerJar) throws IOException {
         try (ZipFile zip = new ZipFile(installerJar.toFile());
-             InputStream packUpdater = zip.getInputStream(zip.getEntry("unsup/jar"))) {
+                InputStream packUpdater = zip.getInputStream(zip.getEntry("unsup/jar"))) {
             Files.copy(packUpdater, dir.resolve("unsup.jar"), StandardCopyOption.REPLACE_EXISTING);
         }
     }
@@ -93,9 +99,10 @@ record GameInstall(Path gameDir, List<String> jvmOptions, Path packUpdaterDir, P
     GameInstall withAgentArgument(String argument) {
         List<String> options = new ArrayList<>();
         for (String option : jvmOptions) {
-            options.add(option.startsWith("-javaagent:")
-                    ? "-javaagent:" + agentArchive + (argument == null ? "" : "=" + argument)
-                    : option);
+            options.add(
+                    option.startsWith("-javaagent:")
+                            ? "-javaagent:" + agentArchive + (argument == null ? "" : "=" + argument)
+                            : option);
         }
         return new GameInstall(gameDir, options, packUpdaterDir, agentArchive);
     }

@@ -16,15 +16,14 @@ import java.util.function.Consumer;
  * in the game directory, and waits for it. Its output goes to files beside the game directory.
  */
 final class GameProcess {
-    static final String JAVA = Path.of(System.getProperty("java.home"), "bin", "java").toString();
+    static final String JAVA =
+            Path.of(System.getProperty("java.home"), "bin", "java").toString();
     private static final String GAME_CLASS = "standin/Game.class";
 
     /** What one start of the game left behind. */
-    record Result(int status, String stdout, String stderr) {
-    }
+    record Result(int status, String stdout, String stderr) {}
 
-    private GameProcess() {
-    }
+    private GameProcess() {}
 
     /** A class directory holding only the stand-in game, so nothing else of the tests is on its path. */
     static Path gameClasses(Path dir) throws IOException {
@@ -44,8 +43,10 @@ final class GameProcess {
         Files.createDirectories(outputDir);
         Path out = Files.createTempFile(outputDir, "game", ".out");
         Path err = Files.createTempFile(outputDir, "game", ".err");
-        ProcessBuilder builder = new ProcessBuilder(command).directory(install.gameDir().toFile())
-                .redirectOutput(out.toFile()).redirectError(err.toFile());
+        ProcessBuilder builder = new ProcessBuilder(command)
+                .directory(install.gameDir().toFile())
+                .redirectOutput(out.toFile())
+                .redirectError(err.toFile());
         // The updater a hand-over starts must never open a window of its own during the tests.
         builder.environment().remove("DISPLAY");
         builder.environment().remove("WAYLAND_DISPLAY");
@@ -56,7 +57,9 @@ final class GameProcess {
             game.destroyForcibly();
             throw new AssertionError("the game did not end within a minute: " + command);
         }
-        return new Result(game.exitValue(), Files.readString(out, StandardCharsets.UTF_8),
+        return new Result(
+                game.exitValue(),
+                Files.readString(out, StandardCharsets.UTF_8),
                 Files.readString(err, StandardCharsets.UTF_8));
     }
 }

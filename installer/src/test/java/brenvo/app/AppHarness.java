@@ -3,13 +3,11 @@ package brenvo.app;
 import brenvo.installer.Launcher;
 import brenvo.meta.ServiceSettings;
 import brenvo.model.AgentConfig;
-
 import java.awt.Window;
 import java.util.List;
 import java.util.Optional;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.TimeUnit;
-
 import javax.swing.SwingUtilities;
 
 /**
@@ -21,10 +19,14 @@ final class AppHarness implements AutoCloseable {
     final App app;
     private final Thread main;
 
-    AppHarness(List<Launcher> launchers, AgentConfig preset, boolean updateMode, boolean launcherOpen,
-               StandInHandler handler) {
-        AppEnvironment environment = new AppEnvironment(ServiceSettings.defaults(), List::of, type -> handler,
-                () -> launcherOpen, exitStatus::complete);
+    AppHarness(
+            List<Launcher> launchers,
+            AgentConfig preset,
+            boolean updateMode,
+            boolean launcherOpen,
+            StandInHandler handler) {
+        AppEnvironment environment = new AppEnvironment(
+                ServiceSettings.defaults(), List::of, type -> handler, () -> launcherOpen, exitStatus::complete);
         app = new App(Optional.of(launchers), Optional.of(preset), updateMode, environment);
         // start() stays on its thread while a start-up dialog is open, as on the main thread.
         main = Thread.ofPlatform().name("main-under-test").start(app::start);

@@ -1,13 +1,14 @@
 package brenvo.app;
 
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assertions.fail;
+
 import brenvo.installer.Launcher;
 import brenvo.installer.LauncherType;
 import brenvo.model.AgentConfig;
 import brenvo.model.SubchannelInfo;
-import velmora.testkit.World;
-import velmora.testkit.fabric.FabricMetaService;
-import velmora.testkit.update.UpdateService;
-
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -16,16 +17,13 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.Optional;
 import java.util.concurrent.TimeUnit;
-
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.api.io.TempDir;
-
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertTrue;
-import static org.junit.jupiter.api.Assertions.fail;
+import velmora.testkit.World;
+import velmora.testkit.fabric.FabricMetaService;
+import velmora.testkit.update.UpdateService;
 
 /** Endings of the whole process: the application runs in a child JVM on a sandbox home. */
 @Timeout(value = 90, unit = TimeUnit.SECONDS)
@@ -38,8 +36,7 @@ class AppProcessTest {
         Display.require();
     }
 
-    private record Ending(int status, String stdout, String stderr) {
-    }
+    private record Ending(int status, String stdout, String stderr) {}
 
     /** A home with an official launcher root, {@code .minecraft} holding a profiles file. */
     private Path homeWithLauncher() throws IOException {
@@ -55,31 +52,37 @@ class AppProcessTest {
     }
 
     private Ending run(Path home, List<String> properties, String scenario, String... appArgs) throws Exception {
-        List<String> command = new ArrayList<>(List.of(
-                Path.of(System.getProperty("java.home"), "bin", "java").toString(),
-                "-Duser.home=" + home));
+        List<String> command = new ArrayList<>(
+                List.of(Path.of(System.getProperty("java.home"), "bin", "java").toString(), "-Duser.home=" + home));
         command.addAll(properties);
         command.addAll(List.of(
                 "-Dvelmora.screenshots=" + System.getProperty("velmora.screenshots", "target/screenshots"),
-                "-cp", System.getProperty("java.class.path"),
-                ScenarioMain.class.getName(), scenario));
+                "-cp",
+                System.getProperty("java.class.path"),
+                ScenarioMain.class.getName(),
+                scenario));
         command.addAll(List.of(appArgs));
         Path out = sandbox.resolve("stdout");
         Path err = sandbox.resolve("stderr");
-        Process process = new ProcessBuilder(command).redirectOutput(out.toFile()).redirectError(err.toFile())
+        Process process = new ProcessBuilder(command)
+                .redirectOutput(out.toFile())
+                .redirectError(err.toFile())
                 .start();
         if (!process.waitFor(60, TimeUnit.SECONDS)) {
             process.destroyForcibly();
             fail("the application did not end; stderr:\n" + Files.readString(err, StandardCharsets.UTF_8));
         }
-        return new Ending(process.exitValue(), Files.readString(out, StandardCharsets.UTF_8),
+        return new Ending(
+                process.exitValue(),
+                Files.readString(out, StandardCharsets.UTF_8),
                 Files.readString(err, StandardCharsets.UTF_8));
     }
 
     @Test
     void closingTheSelectionDialogEndsWithZeroAndNoWindow() throws Exception {
         Path home = homeWithLauncher();
-        String launchers = Launcher.toString(List.of(new Launcher(LauncherType.VANILLA, home.resolve(".minecraft")),
+        String launchers = Launcher.toString(List.of(
+                new Launcher(LauncherType.VANILLA, home.resolve(".minecraft")),
                 new Launcher(LauncherType.PRISM, home.resolve("PrismLauncher"))));
         Ending ending = run(home, "close-selection", "--launchers", launchers);
         assertEquals(0, ending.status(), ending.stderr());
@@ -94,9 +97,12 @@ class AppProcessTest {
         Ending ending = run(emptyHome, "dismiss-box");
         assertEquals(1, ending.status(), ending.stderr());
         assertTrue(ending.stdout().contains("box title: No launchers found"), ending.stdout());
-        assertTrue(ending.stdout().contains("box message: The installer couldn't find any launchers to install "
-                + "Minecraft to. The following launchers are supported:|- The official Minecraft launcher.|"
-                + "- Prism Launcher."), ending.stdout());
+        assertTrue(
+                ending.stdout()
+                        .contains("box message: The installer couldn't find any launchers to install "
+                                + "Minecraft to. The following launchers are supported:|- The official Minecraft launcher.|"
+                                + "- Prism Launcher."),
+                ending.stdout());
         assertTrue(ending.stderr().contains("No launchers found!"), ending.stderr());
     }
 
@@ -105,13 +111,20 @@ class AppProcessTest {
         Path home = homeWithLauncher();
         Ending ending = run(home, "close-installer", "--launchers");
         assertEquals(0, ending.status(), ending.stderr());
-        assertTrue(ending.stderr().contains("[main] WARN Velmora Installer - --launchers was given but no list of "
-                + "launchers provided"), ending.stderr());
-        assertTrue(ending.stderr().contains("Automatically selecting install Minecraft Launcher at "
-                + home.resolve(".minecraft")), ending.stderr());
+        assertTrue(
+                ending.stderr()
+                        .contains("[main] WARN Velmora Installer - --launchers was given but no list of "
+                                + "launchers provided"),
+                ending.stderr());
+        assertTrue(
+                ending.stderr()
+                        .contains(
+                                "Automatically selecting install Minecraft Launcher at " + home.resolve(".minecraft")),
+                ending.stderr());
         assertTrue(ending.stdout().contains("target line: Velmora will be installed to: Minecraft Launcher"));
         // The archive under test was built without UPDATE_PUBLIC_KEY: it says at start that it checks nothing.
-        assertTrue(ending.stderr().contains("WARN Velmora Installer - This installer trusts no update key"),
+        assertTrue(
+                ending.stderr().contains("WARN Velmora Installer - This installer trusts no update key"),
                 ending.stderr());
     }
 
@@ -133,17 +146,26 @@ class AppProcessTest {
             UpdateService update = new UpdateService();
             fabric.mountInto(world);
             update.mountInto(world);
-            SubchannelInfo info = new SubchannelInfo("1.21.8", "0.17.2", update.base(), "version=2\n",
-                    Optional.of(update.publicKeyBase64()));
-            AgentConfig config = new AgentConfig("velmora", Optional.of("Velmora"), "stable", info,
-                    Optional.empty());
-            String launchers = Launcher.toString(List.of(new Launcher(LauncherType.VANILLA,
-                    home.resolve(".minecraft"))));
-            Ending ending = run(home, List.of("-Dbrenvo.fabricMetaUrls=" + String.join(",", fabric.mirrors())),
-                    "update", "--launchers", launchers, "--agent-config", config.toBase64(), "--update");
+            SubchannelInfo info = new SubchannelInfo(
+                    "1.21.8", "0.17.2", update.base(), "version=2\n", Optional.of(update.publicKeyBase64()));
+            AgentConfig config = new AgentConfig("velmora", Optional.of("Velmora"), "stable", info, Optional.empty());
+            String launchers =
+                    Launcher.toString(List.of(new Launcher(LauncherType.VANILLA, home.resolve(".minecraft"))));
+            Ending ending = run(
+                    home,
+                    List.of("-Dbrenvo.fabricMetaUrls=" + String.join(",", fabric.mirrors())),
+                    "update",
+                    "--launchers",
+                    launchers,
+                    "--agent-config",
+                    config.toBase64(),
+                    "--update");
             assertEquals(0, ending.status(), ending.stderr());
-            assertTrue(ending.stdout().contains("box message: The modpack has been updated. You can now re-open the "
-                    + "Minecraft launcher and play!"), ending.stdout() + ending.stderr());
+            assertTrue(
+                    ending.stdout()
+                            .contains("box message: The modpack has been updated. You can now re-open the "
+                                    + "Minecraft launcher and play!"),
+                    ending.stdout() + ending.stderr());
             assertTrue(ending.stderr().contains("INFO Velmora Installer - Install done"), ending.stderr());
             assertFalse(ending.stderr().contains("trusts no update key"), ending.stderr());
             String profiles = Files.readString(home.resolve(".minecraft/launcher_profiles.json"));
@@ -156,8 +178,8 @@ class AppProcessTest {
         Path home = homeWithLauncher();
         AgentConfig config = App.DEFAULT_AGENT_CONFIG.withInstallName("given", "Given");
         String launchers = Launcher.toString(List.of(new Launcher(LauncherType.VANILLA, home.resolve(".minecraft"))));
-        Ending ending = run(home, "close-updater", "--agent-config", config.toBase64(), "--update",
-                "--launchers", launchers);
+        Ending ending =
+                run(home, "close-updater", "--agent-config", config.toBase64(), "--update", "--launchers", launchers);
         assertEquals(0, ending.status(), ending.stderr());
         assertTrue(ending.stdout().contains("updater window: shown"), ending.stdout());
         assertTrue(ending.stdout().contains("installer window: never"), ending.stdout());

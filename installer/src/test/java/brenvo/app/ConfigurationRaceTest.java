@@ -46,14 +46,17 @@ class ConfigurationRaceTest {
         world = new World();
         service = new UpdateService();
         service.mountInto(world);
-        app = app(new AppEnvironment(ServiceSettings.defaults(), List::of, type -> type.handler, () -> false,
-                status -> { }));
+        app = app(new AppEnvironment(
+                ServiceSettings.defaults(), List::of, type -> type.handler, () -> false, status -> {}));
     }
 
     private App app(AppEnvironment environment) {
         AgentConfig preset = App.DEFAULT_AGENT_CONFIG;
         preset = preset.withSubchannel("", preset.subchannelInfo().withUpdateUriPrefix(service.base()));
-        return new App(Optional.of(List.of(new Launcher(LauncherType.VANILLA, root))), Optional.of(preset), false,
+        return new App(
+                Optional.of(List.of(new Launcher(LauncherType.VANILLA, root))),
+                Optional.of(preset),
+                false,
                 environment);
     }
 
@@ -68,12 +71,17 @@ class ConfigurationRaceTest {
         service.putSubchannel("beta", UpdateService.infoJson("1.21.9", "0.17.2", service.base(), "", null));
         service.setLatestSubchannel("stable");
         app.shutdownNow();
-        app = app(new AppEnvironment(ServiceSettings.defaults(), List::of, type -> type.handler, () -> false,
-                status -> { }).withUpdateOptions(new UpdateMeta.Options(Optional.of(" beta "), false, () -> {
-                    throw new SelfJarUtil.CannotAccessJarException("not used");
-                }, (bytes, name) -> {
-                    throw new IOException("not used");
-                })));
+        app = app(new AppEnvironment(
+                        ServiceSettings.defaults(), List::of, type -> type.handler, () -> false, status -> {})
+                .withUpdateOptions(new UpdateMeta.Options(
+                        Optional.of(" beta "),
+                        false,
+                        () -> {
+                            throw new SelfJarUtil.CannotAccessJarException("not used");
+                        },
+                        (bytes, name) -> {
+                            throw new IOException("not used");
+                        })));
         service.clearRequests();
 
         AgentConfig refreshed = app.refreshPresetAgentConfig().get(10, TimeUnit.SECONDS);
@@ -87,8 +95,8 @@ class ConfigurationRaceTest {
     void neitherTheRefreshNorTheSettingsDialogLosesTheOthersChange() throws Exception {
         for (int round = 0; round < ROUNDS; round++) {
             String subchannel = "round-" + round;
-            service.putSubchannel(subchannel, UpdateService.infoJson("1.21." + round, "0.17.2", service.base(),
-                    "", null));
+            service.putSubchannel(
+                    subchannel, UpdateService.infoJson("1.21." + round, "0.17.2", service.base(), "", null));
             service.setLatestSubchannel(subchannel);
 
             CompletableFuture<AgentConfig> refresh = app.refreshPresetAgentConfig();
@@ -108,7 +116,9 @@ class ConfigurationRaceTest {
             AgentConfig now = app.presetAgentConfig();
             assertEquals(subchannel, now.subchannelName(), "the refresh was lost in round " + round);
             assertEquals("1.21." + round, now.subchannelInfo().mcVersion());
-            assertEquals(lastName.get(), now.installDisplayName().orElseThrow(),
+            assertEquals(
+                    lastName.get(),
+                    now.installDisplayName().orElseThrow(),
                     "the settings dialog's name was lost in round " + round);
         }
     }

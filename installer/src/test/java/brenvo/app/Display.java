@@ -1,15 +1,13 @@
 package brenvo.app;
 
-import java.awt.GraphicsEnvironment;
-
-import org.junit.jupiter.api.Assumptions;
-
 import static org.junit.jupiter.api.Assertions.fail;
+
+import java.awt.GraphicsEnvironment;
+import org.junit.jupiter.api.Assumptions;
 
 /** The window tests need an X display; scripts/test.sh gives them one and then insists on it. */
 final class Display {
-    private Display() {
-    }
+    private Display() {}
 
     static void require() {
         if (!GraphicsEnvironment.isHeadless()) {

@@ -1,12 +1,17 @@
 package brenvo.app;
 
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static velmora.testkit.windows.WindowDriver.onEdt;
+
 import brenvo.installer.AppFramework;
 import brenvo.installer.Launcher;
 import brenvo.installer.LauncherType;
 import brenvo.model.AgentConfig;
 import brenvo.testing.StderrCapture;
 import brenvo.util.Lang;
-
 import java.awt.Window;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
@@ -18,9 +23,7 @@ import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.Semaphore;
 import java.util.concurrent.TimeUnit;
 import java.util.stream.Stream;
-
 import javax.swing.JDialog;
-
 import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
@@ -28,17 +31,10 @@ import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
-
 import velmora.testkit.Response;
 import velmora.testkit.World;
 import velmora.testkit.update.UpdateService;
 import velmora.testkit.windows.WindowDriver;
-
-import static velmora.testkit.windows.WindowDriver.onEdt;
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertNull;
-import static org.junit.jupiter.api.Assertions.assertTrue;
 
 /** The installer and updater windows in this process, driven by clicks and typing. */
 @Timeout(value = 60, unit = TimeUnit.SECONDS)
@@ -69,8 +65,8 @@ class InstallerWindowTest {
     /** The preset configuration with its update service in the local world. */
     private static AgentConfig preset(String updateUriPrefix) {
         AgentConfig preset = App.DEFAULT_AGENT_CONFIG;
-        return preset.withSubchannel(preset.subchannelName(),
-                preset.subchannelInfo().withUpdateUriPrefix(updateUriPrefix));
+        return preset.withSubchannel(
+                preset.subchannelName(), preset.subchannelInfo().withUpdateUriPrefix(updateUriPrefix));
     }
 
     private InstallerForm installerWindow() {
@@ -78,15 +74,19 @@ class InstallerWindowTest {
     }
 
     private static <T extends Window> T showing(Class<T> type) {
-        return onEdt(() -> WindowDriver.showingWindows().stream().filter(type::isInstance).map(type::cast)
-                .findFirst().orElse(null));
+        return onEdt(() -> WindowDriver.showingWindows().stream()
+                .filter(type::isInstance)
+                .map(type::cast)
+                .findFirst()
+                .orElse(null));
     }
 
     @Test
     void oneLauncherInstallsStepByStepAndEndsWithTheDoneBox() throws Exception {
         Semaphore steps = new Semaphore(0);
         StandInHandler handler = new StandInHandler(app -> {
-            try (AppFramework.Task task = app.start("installer.vanilla.task.installing").expect(6)) {
+            try (AppFramework.Task task =
+                    app.start("installer.vanilla.task.installing").expect(6)) {
                 for (int i = 0; i < 6; i++) {
                     AppFramework.Task step = task.start("installer.vanilla.task.brenvo");
                     steps.acquire();
@@ -97,16 +97,20 @@ class InstallerWindowTest {
         });
         try (AppHarness harness = new AppHarness(List.of(VANILLA), preset(updates.base()), false, false, handler)) {
             InstallerForm form = installerWindow();
-            assertEquals("Velmora will be installed to: Minecraft Launcher", onEdt(() -> form.targetLine().getText()));
+            assertEquals(
+                    "Velmora will be installed to: Minecraft Launcher",
+                    onEdt(() -> form.targetLine().getText()));
             assertFalse(onEdt(() -> form.changeButton().isEnabled()), "Change Launcher with one launcher");
             assertFalse(onEdt(() -> form.getIconImages().isEmpty()), "window icon");
             assertEquals("", onEdt(form::getTitle));
             gui.screenshot(form, "installer-window");
 
             gui.click(form.installButton());
-            gui.waitFor("the first step's text on the button",
+            gui.waitFor(
+                    "the first step's text on the button",
                     () -> form.installButton().getText().equals("Installing Brenvo"));
-            assertFalse(onEdt(() -> form.installButton().isEnabled() || form.changeButton().isEnabled()));
+            assertFalse(onEdt(() ->
+                    form.installButton().isEnabled() || form.changeButton().isEnabled()));
             assertTrue(onEdt(() -> form.settingsButton().isEnabled()), "Settings stays enabled while installing");
             for (int expected : new int[] {16, 33, 50, 66, 83, 100}) {
                 steps.release();
@@ -116,7 +120,8 @@ class InstallerWindowTest {
                 }
             }
             steps.release();
-            gui.waitFor("Done on the button", () -> form.installButton().getText().equals("Done"));
+            gui.waitFor(
+                    "Done on the button", () -> form.installButton().getText().equals("Done"));
 
             JDialog box = gui.messageBox();
             assertEquals("The modpack has been installed.", WindowDriver.messageOf(box));
@@ -130,8 +135,10 @@ class InstallerWindowTest {
 
     static Stream<Arguments> failures() {
         return Stream.of(
-                Arguments.of(new IOException("Failed to write the launcher profile"),
-                        "Failed to write the launcher profile", "error-box"),
+                Arguments.of(
+                        new IOException("Failed to write the launcher profile"),
+                        "Failed to write the launcher profile",
+                        "error-box"),
                 Arguments.of(new NullPointerException(), "Null pointer exception", "error-box-no-message"));
     }
 
@@ -140,13 +147,14 @@ class InstallerWindowTest {
     void aFailedInstallationShowsTheErrorBoxThenEndsWithOne(Exception failure, String shown, String screenshot)
             throws Exception {
         StandInHandler handler = new StandInHandler(app -> {
-            try (AppFramework.Task task = app.start("installer.vanilla.task.installing").expect(6);
-                 AppFramework.Task step = task.start("installer.vanilla.task.brenvo")) {
+            try (AppFramework.Task task =
+                            app.start("installer.vanilla.task.installing").expect(6);
+                    AppFramework.Task step = task.start("installer.vanilla.task.brenvo")) {
                 throw failure;
             }
         });
         try (StderrCapture stderr = new StderrCapture();
-             AppHarness harness = new AppHarness(List.of(VANILLA), preset(updates.base()), false, false, handler)) {
+                AppHarness harness = new AppHarness(List.of(VANILLA), preset(updates.base()), false, false, handler)) {
             InstallerForm form = installerWindow();
             gui.click(form.installButton());
             JDialog box = gui.messageBox();
@@ -158,8 +166,10 @@ class InstallerWindowTest {
             gui.clickButton(box, "OK");
             assertEquals(1, harness.awaitExit());
             // The completion handling runs on a worker, and its line names that worker.
-            assertTrue(stderr.text().matches(
-                    "(?s).*\\[installer-worker-\\d+] ERROR Velmora Installer - Error in install.*"), stderr.text());
+            assertTrue(
+                    stderr.text()
+                            .matches("(?s).*\\[installer-worker-\\d+] ERROR Velmora Installer - Error in install.*"),
+                    stderr.text());
         }
     }
 
@@ -176,7 +186,7 @@ class InstallerWindowTest {
             }
         });
         try (StderrCapture stderr = new StderrCapture();
-             AppHarness harness = new AppHarness(List.of(VANILLA), preset(updates.base()), false, true, handler)) {
+                AppHarness harness = new AppHarness(List.of(VANILLA), preset(updates.base()), false, true, handler)) {
             gui.click(installerWindow().installButton());
             JDialog question = gui.messageBox();
             assertEquals("Launcher Open", onEdt(question::getTitle));
@@ -189,8 +199,11 @@ class InstallerWindowTest {
                 gui.clickButton(gui.messageBox(), "OK");
             }
             assertEquals(status, harness.awaitExit());
-            assertTrue(stderr.text().contains("WARN Velmora Installer - Launcher is open, going to ask user if they "
-                    + "want to proceed"), stderr.text());
+            assertTrue(
+                    stderr.text()
+                            .contains("WARN Velmora Installer - Launcher is open, going to ask user if they "
+                                    + "want to proceed"),
+                    stderr.text());
             if (status == 2) {
                 assertTrue(stderr.text().contains("INFO Velmora Installer - Install cancelled by user"));
                 assertTrue(showing(JDialog.class) == null, "no box after a cancel");
@@ -200,21 +213,25 @@ class InstallerWindowTest {
 
     @Test
     void theSettingsDialogChangesTheProfileOnlyOnOk() throws Exception {
-        StandInHandler handler = new StandInHandler(app -> { });
+        StandInHandler handler = new StandInHandler(app -> {});
         try (AppHarness harness = new AppHarness(List.of(VANILLA), preset(updates.base()), false, false, handler)) {
             InstallerForm form = installerWindow();
 
             gui.click(form.settingsButton());
             SettingsDialog dialog = gui.window(SettingsDialog.class);
             assertEquals("Velmora", onEdt(() -> dialog.nameField().getText()));
-            assertEquals(Lang.get("dialog.settings.installnamepreview", "velmora"),
+            assertEquals(
+                    Lang.get("dialog.settings.installnamepreview", "velmora"),
                     onEdt(() -> dialog.preview().getText()));
             assertFalse(onEdt(() -> dialog.getIconImages().isEmpty()), "dialog icon");
             gui.click(dialog.nameField());
             gui.clearField();
             gui.type("My Pack 2");
-            gui.waitFor("the preview of the typed name", () -> dialog.preview().getText()
-                    .equals(Lang.get("dialog.settings.installnamepreview", "my-pack-2")));
+            gui.waitFor(
+                    "the preview of the typed name",
+                    () -> dialog.preview()
+                            .getText()
+                            .equals(Lang.get("dialog.settings.installnamepreview", "my-pack-2")));
             gui.screenshot(dialog, "settings-dialog");
             gui.click(dialog.cancelButton());
             assertEquals("velmora", harness.app.presetAgentConfig().installName());
@@ -227,8 +244,12 @@ class InstallerWindowTest {
             gui.press(java.awt.event.KeyEvent.VK_ENTER);
             gui.waitFor("the dialog closed", () -> !second.isShowing());
             assertEquals("my-pack-2", harness.app.presetAgentConfig().installName());
-            assertEquals("My Pack 2", harness.app.presetAgentConfig().installDisplayName().orElseThrow());
-            assertEquals("Velmora will be installed to: Minecraft Launcher", onEdt(() -> form.targetLine().getText()),
+            assertEquals(
+                    "My Pack 2",
+                    harness.app.presetAgentConfig().installDisplayName().orElseThrow());
+            assertEquals(
+                    "Velmora will be installed to: Minecraft Launcher",
+                    onEdt(() -> form.targetLine().getText()),
                     "the target line is not refreshed by the settings dialog");
 
             gui.click(form.settingsButton());
@@ -237,7 +258,8 @@ class InstallerWindowTest {
             gui.clearField();
             gui.click(third.okButton());
             assertEquals("-", harness.app.presetAgentConfig().installName());
-            assertEquals("", harness.app.presetAgentConfig().installDisplayName().orElseThrow());
+            assertEquals(
+                    "", harness.app.presetAgentConfig().installDisplayName().orElseThrow());
         }
     }
 
@@ -259,9 +281,9 @@ class InstallerWindowTest {
                 default -> Response.notFound();
             };
         });
-        StandInHandler handler = new StandInHandler(app -> { });
-        try (AppHarness harness = new AppHarness(List.of(VANILLA), preset(world.base() + "/held/brenvo/"), false,
-                false, handler)) {
+        StandInHandler handler = new StandInHandler(app -> {});
+        try (AppHarness harness =
+                new AppHarness(List.of(VANILLA), preset(world.base() + "/held/brenvo/"), false, false, handler)) {
             InstallerForm form = installerWindow();
             gui.click(form.settingsButton());
             SettingsDialog dialog = gui.window(SettingsDialog.class);
@@ -291,13 +313,15 @@ class InstallerWindowTest {
      */
     @Test
     void installDuringASilentRefreshLeavesTheWindowAlive() throws Exception {
-        StandInHandler handler = new StandInHandler(app -> { });
-        try (AppHarness harness = new AppHarness(List.of(VANILLA), preset(world.base() + "/_silent/brenvo/"), false,
-                false, handler)) {
+        StandInHandler handler = new StandInHandler(app -> {});
+        try (AppHarness harness =
+                new AppHarness(List.of(VANILLA), preset(world.base() + "/_silent/brenvo/"), false, false, handler)) {
             InstallerForm form = installerWindow();
             gui.clickWithoutWaiting(form.installButton());
-            gui.waitFor("the window marked as installing", () -> !form.installButton().isEnabled()
-                    && !form.changeButton().isEnabled());
+            gui.waitFor(
+                    "the window marked as installing",
+                    () -> !form.installButton().isEnabled()
+                            && !form.changeButton().isEnabled());
             gui.click(form.settingsButton());
             SettingsDialog dialog = gui.window(SettingsDialog.class);
             gui.screenshot(dialog, "silent-refresh-settings");
@@ -313,14 +337,15 @@ class InstallerWindowTest {
 
     @Test
     void aFailedRefreshShowsTheErrorBoxAtInstall() throws Exception {
-        StandInHandler handler = new StandInHandler(app -> { });
+        StandInHandler handler = new StandInHandler(app -> {});
         String failing = world.base() + "/_status/500/brenvo/";
         try (StderrCapture stderr = new StderrCapture();
-             AppHarness harness = new AppHarness(List.of(VANILLA), preset(failing), false, false, handler)) {
+                AppHarness harness = new AppHarness(List.of(VANILLA), preset(failing), false, false, handler)) {
             gui.click(installerWindow().installButton());
             JDialog box = gui.messageBox();
-            assertEquals(Lang.get("error.installing.message") + "HTTP status 500 for URL " + failing
-                    + "latest_subchannel", WindowDriver.messageOf(box));
+            assertEquals(
+                    Lang.get("error.installing.message") + "HTTP status 500 for URL " + failing + "latest_subchannel",
+                    WindowDriver.messageOf(box));
             gui.screenshot(box, "refresh-failed-box");
             gui.clickButton(box, "OK");
             assertEquals(1, harness.awaitExit());
@@ -331,9 +356,9 @@ class InstallerWindowTest {
 
     @Test
     void twoLaunchersAskFirstAndChangeLauncherSwitches() throws Exception {
-        StandInHandler handler = new StandInHandler(app -> { });
-        try (AppHarness harness = new AppHarness(List.of(VANILLA, PRISM), preset(updates.base()), false, false,
-                handler)) {
+        StandInHandler handler = new StandInHandler(app -> {});
+        try (AppHarness harness =
+                new AppHarness(List.of(VANILLA, PRISM), preset(updates.base()), false, false, handler)) {
             LauncherSelectionDialog dialog = gui.window(LauncherSelectionDialog.class);
             assertEquals(-1, (int) onEdt(() -> dialog.launchers().getSelectedIndex()));
             assertFalse(onEdt(() -> dialog.selectButton().isEnabled()), "Select without a choice");
@@ -342,7 +367,9 @@ class InstallerWindowTest {
             gui.click(dialog.selectButton());
 
             InstallerForm form = installerWindow();
-            assertEquals("Velmora will be installed to: Prism Launcher", onEdt(() -> form.targetLine().getText()));
+            assertEquals(
+                    "Velmora will be installed to: Prism Launcher",
+                    onEdt(() -> form.targetLine().getText()));
             assertTrue(onEdt(() -> form.changeButton().isEnabled()), "Change Launcher with two launchers");
 
             gui.click(form.changeButton());
@@ -350,8 +377,9 @@ class InstallerWindowTest {
             assertEquals(1, (int) onEdt(() -> again.launchers().getSelectedIndex()), "starts at the selection");
             chooseEntry(again, 0);
             gui.click(again.selectButton());
-            gui.waitFor("the target line follows", () -> form.targetLine().getText()
-                    .equals("Velmora will be installed to: Minecraft Launcher"));
+            gui.waitFor(
+                    "the target line follows",
+                    () -> form.targetLine().getText().equals("Velmora will be installed to: Minecraft Launcher"));
             assertEquals(VANILLA, harness.app.selectedLauncher);
         }
     }
@@ -370,26 +398,33 @@ class InstallerWindowTest {
     }
 
     static Stream<Arguments> updateEndings() {
-        return Stream.of(Arguments.of(null, "The modpack has been updated. You can now re-open the Minecraft "
-                + "launcher and play!", 0), Arguments.of("The profile could not be written",
-                Lang.get("error.updating.message") + "The profile could not be written", 1));
+        return Stream.of(
+                Arguments.of(
+                        null,
+                        "The modpack has been updated. You can now re-open the Minecraft " + "launcher and play!",
+                        0),
+                Arguments.of(
+                        "The profile could not be written",
+                        Lang.get("error.updating.message") + "The profile could not be written",
+                        1));
     }
 
     @ParameterizedTest
     @MethodSource("updateEndings")
     void updaterModeUpdatesFromItsWindow(String failure, String shown, int status) throws Exception {
         StandInHandler handler = new StandInHandler(app -> {
-            try (AppFramework.Task task = app.start("installer.vanilla.task.installing").expect(6);
-                 AppFramework.Task step = task.start("installer.vanilla.task.profile")) {
+            try (AppFramework.Task task =
+                            app.start("installer.vanilla.task.installing").expect(6);
+                    AppFramework.Task step = task.start("installer.vanilla.task.profile")) {
                 if (failure != null) {
                     throw new IOException(failure);
                 }
             }
         });
         try (StderrCapture stderr = new StderrCapture();
-             AppHarness harness = new AppHarness(List.of(VANILLA), preset(updates.base()), true, false, handler)) {
-            UpdaterForm form = gui.window("the updater window", UpdaterForm.class,
-                    f -> f == InstallerGui.updaterForm());
+                AppHarness harness = new AppHarness(List.of(VANILLA), preset(updates.base()), true, false, handler)) {
+            UpdaterForm form =
+                    gui.window("the updater window", UpdaterForm.class, f -> f == InstallerGui.updaterForm());
             assertNull(InstallerGui.installerForm(), "the updater window alone");
             assertFalse(onEdt(() -> form.getIconImages().isEmpty()), "window icon");
             if (status == 0) {

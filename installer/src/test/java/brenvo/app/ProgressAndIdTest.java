@@ -1,16 +1,15 @@
 package brenvo.app;
 
+import static org.junit.jupiter.api.Assertions.assertEquals;
+
 import java.io.IOException;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
-
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
-
-import static org.junit.jupiter.api.Assertions.assertEquals;
 
 /** The progress model, the profile ID rule and the text shown for a failure, without windows. */
 @Timeout(value = 10, unit = TimeUnit.SECONDS)
@@ -49,40 +48,50 @@ class ProgressAndIdTest {
     }
 
     @ParameterizedTest
-    @CsvSource(delimiter = '|', value = {
-        "Velmora|velmora",
-        "My Pack 2|my-pack-2",
-        "Café!|cafxx",
-        "' '|-",
-        "''|-",
-        "'\tTab_Name'|xtab_name",
-        "a\uD83D\uDE00b|axb",
-        "ÄBC-d_e|xbc-d_e",
-    })
+    @CsvSource(
+            delimiter = '|',
+            value = {
+                "Velmora|velmora",
+                "My Pack 2|my-pack-2",
+                "Café!|cafxx",
+                "' '|-",
+                "''|-",
+                "'\tTab_Name'|xtab_name",
+                "a\uD83D\uDE00b|axb",
+                "ÄBC-d_e|xbc-d_e",
+            })
     void profileIdFromDisplayName(String name, String id) {
         assertEquals(id, SettingsDialog.makeInstallIdFromDisplayName(name));
     }
 
     @Test
     void aFailureIsShownByItsMessageOrElseItsKindInWords() {
-        assertEquals("disk full", Failures.describe(new java.util.concurrent.CompletionException(
-                new IOException("disk full"))));
+        assertEquals(
+                "disk full",
+                Failures.describe(new java.util.concurrent.CompletionException(new IOException("disk full"))));
         assertEquals("Null pointer exception", Failures.describe(new NullPointerException()));
-        assertEquals("Illegal state exception", Failures.describe(
-                new java.util.concurrent.ExecutionException(new IllegalStateException())));
+        assertEquals(
+                "Illegal state exception",
+                Failures.describe(new java.util.concurrent.ExecutionException(new IllegalStateException())));
         assertEquals("IO exception", Failures.kindInWords("IOException"));
     }
 
     @Test
     void aRefusedLauncherFileIsShownWithTheReasonAndWhatToDo() {
-        var refused = new brenvo.installer.InstallStepException("Failed to create launcher profile",
+        var refused = new brenvo.installer.InstallStepException(
+                "Failed to create launcher profile",
                 new brenvo.util.LosslessJson.RefusedException("p.json: the key \"a\" appears twice"));
-        assertEquals("Failed to create launcher profile: p.json: the key \"a\" appears twice",
+        assertEquals(
+                "Failed to create launcher profile: p.json: the key \"a\" appears twice",
                 Failures.describe(new java.util.concurrent.CompletionException(refused)));
-        assertEquals("Failed to create launcher profile: p.json: the key \"a\" appears twice",
-                Unattended.describe(refused), "the reason once");
-        assertEquals("Failed to save version definition", Failures.describe(
-                new brenvo.installer.InstallStepException("Failed to save version definition",
-                        new IOException("disk full"))), "other causes stay in the log");
+        assertEquals(
+                "Failed to create launcher profile: p.json: the key \"a\" appears twice",
+                Unattended.describe(refused),
+                "the reason once");
+        assertEquals(
+                "Failed to save version definition",
+                Failures.describe(new brenvo.installer.InstallStepException(
+                        "Failed to save version definition", new IOException("disk full"))),
+                "other causes stay in the log");
     }
 }

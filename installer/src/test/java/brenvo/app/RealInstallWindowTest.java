@@ -1,10 +1,27 @@
 package brenvo.app;
 
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static velmora.testkit.windows.WindowDriver.onEdt;
+
 import brenvo.installer.Launcher;
 import brenvo.installer.LauncherType;
 import brenvo.meta.ServiceSettings;
 import brenvo.model.AgentConfig;
 import brenvo.util.DownloadUtil;
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.Comparator;
+import java.util.HexFormat;
+import java.util.List;
+import java.util.Map;
+import java.util.Optional;
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.TimeUnit;
+import java.util.stream.Stream;
+import javax.swing.JDialog;
 import mjson.Json;
 import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.Assumptions;
@@ -19,24 +36,6 @@ import velmora.testkit.fabric.FabricMetaService;
 import velmora.testkit.prism.PrismMetaService;
 import velmora.testkit.update.UpdateService;
 import velmora.testkit.windows.WindowDriver;
-
-import javax.swing.JDialog;
-import java.io.IOException;
-import java.nio.charset.StandardCharsets;
-import java.util.Comparator;
-import java.util.HexFormat;
-import java.util.Map;
-import java.util.stream.Stream;
-import java.nio.file.Files;
-import java.nio.file.Path;
-import java.util.List;
-import java.util.Optional;
-import java.util.concurrent.CompletableFuture;
-import java.util.concurrent.TimeUnit;
-
-import static velmora.testkit.windows.WindowDriver.onEdt;
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertTrue;
 
 /**
  * As a new user would: the real installer window with the real handlers, against the
@@ -57,7 +56,8 @@ class RealInstallWindowTest {
     static void startWorld() throws IOException {
         Display.require();
         // The pack updater is carried only when the installer's parts were built.
-        Assumptions.assumeTrue(RealInstallWindowTest.class.getResource("/unsup/jar") != null,
+        Assumptions.assumeTrue(
+                RealInstallWindowTest.class.getResource("/unsup/jar") != null,
                 "no carried pack updater: run scripts/build-installer-parts.sh");
         world = new World();
         fabric = new FabricMetaService();
@@ -84,8 +84,7 @@ class RealInstallWindowTest {
     }
 
     /** What the window ended with: the exit status, the message box's text, the install button's text. */
-    private record Outcome(int status, String message, String buttonText) {
-    }
+    private record Outcome(int status, String message, String buttonText) {}
 
     private Outcome pressInstall(Launcher launcher, String screenshot) throws Exception {
         // Each run stands for a fresh process: its scratch files are made anew.
@@ -93,17 +92,21 @@ class RealInstallWindowTest {
             Files.deleteIfExists(DownloadUtil.getTmpDir().resolve(name));
         }
         AgentConfig preset = App.DEFAULT_AGENT_CONFIG;
-        preset = preset.withSubchannel(preset.subchannelName(),
-                preset.subchannelInfo().withUpdateUriPrefix(updates.base()));
+        preset = preset.withSubchannel(
+                preset.subchannelName(), preset.subchannelInfo().withUpdateUriPrefix(updates.base()));
         CompletableFuture<Integer> exit = new CompletableFuture<>();
         AppEnvironment environment = new AppEnvironment(
-                new ServiceSettings(fabric.mirrors(), prism.base(), ServiceSettings.DEFAULT_PRODUCT_URL, Optional.empty()),
-                List::of, type -> type.handler, () -> false, exit::complete);
+                new ServiceSettings(
+                        fabric.mirrors(), prism.base(), ServiceSettings.DEFAULT_PRODUCT_URL, Optional.empty()),
+                List::of,
+                type -> type.handler,
+                () -> false,
+                exit::complete);
         App app = new App(Optional.of(List.of(launcher)), Optional.of(preset), false, environment);
         Thread main = Thread.ofPlatform().name("main-under-test").start(app::start);
         try {
-            InstallerForm form = gui.window("the installer window", InstallerForm.class,
-                    f -> f == InstallerGui.installerForm());
+            InstallerForm form =
+                    gui.window("the installer window", InstallerForm.class, f -> f == InstallerGui.installerForm());
             gui.click(form.installButton());
             JDialog box = gui.messageBox();
             gui.screenshot(box, screenshot);
@@ -124,14 +127,16 @@ class RealInstallWindowTest {
         Files.writeString(root.resolve("launcher_profiles.json"), "{\"profiles\":{},\"version\":3}");
         installWithTheWindow(new Launcher(LauncherType.VANILLA, root), "real-install-vanilla-done");
 
-        Json profile = Json.read(Files.readString(root.resolve("launcher_profiles.json"))).at("profiles")
+        Json profile = Json.read(Files.readString(root.resolve("launcher_profiles.json")))
+                .at("profiles")
                 .at("velmora");
         String versionId = profile.at("lastVersionId").asString();
         Path version = root.resolve("versions").resolve(versionId).resolve(versionId + ".json");
         assertTrue(Files.isRegularFile(version), version.toString());
         assertTrue(Files.readString(version).contains("-javaagent:"));
         for (String file : List.of("brenvo.jar", "unsup.jar", "unsup_license.txt", "unsup.ini")) {
-            assertTrue(Files.isRegularFile(root.resolve("velmora-reserved/velmora").resolve(file)), file);
+            assertTrue(
+                    Files.isRegularFile(root.resolve("velmora-reserved/velmora").resolve(file)), file);
         }
     }
 
@@ -145,10 +150,15 @@ class RealInstallWindowTest {
         Outcome outcome = pressInstall(new Launcher(LauncherType.VANILLA, root), "real-install-vanilla-refused");
 
         assertEquals(1, outcome.status());
-        assertTrue(outcome.message().contains("Failed to create launcher profile: " + profiles
-                + ": the key \"profiles\" appears twice in one object"), outcome.message());
-        assertTrue(outcome.message().contains("at line 2, column 1 (character 32); the file was left as it is."
-                + " Installing would lose one of its values: remove one of them, then install again."),
+        assertTrue(
+                outcome.message()
+                        .contains("Failed to create launcher profile: " + profiles
+                                + ": the key \"profiles\" appears twice in one object"),
+                outcome.message());
+        assertTrue(
+                outcome.message()
+                        .contains("at line 2, column 1 (character 32); the file was left as it is."
+                                + " Installing would lose one of its values: remove one of them, then install again."),
                 outcome.message());
         assertEquals(theirs, Files.readString(profiles));
     }
@@ -158,7 +168,8 @@ class RealInstallWindowTest {
     @EnumSource(LauncherType.class)
     void theUnattendedInstallWritesWhatTheWindowWrites(LauncherType type) throws Exception {
         Path sandboxHome = home.resolve("home");
-        Path root = type == LauncherType.PRISM ? sandboxHome.resolve(".local/share/PrismLauncher")
+        Path root = type == LauncherType.PRISM
+                ? sandboxHome.resolve(".local/share/PrismLauncher")
                 : sandboxHome.resolve(".minecraft");
 
         UnattendedTest.playerHome(sandboxHome);
@@ -167,10 +178,16 @@ class RealInstallWindowTest {
 
         deleteTree(sandboxHome);
         UnattendedTest.playerHome(sandboxHome);
-        UnattendedTest.Ending ending = UnattendedTest.runApp(sandboxHome, home.resolve("scratch"), List.of(
-                "-Dbrenvo.updateUrl=" + updates.base(), "-Dbrenvo.prismMetaUrl=" + prism.base(),
-                "-Dbrenvo.fabricMetaUrls=" + String.join(",", fabric.mirrors())),
-                "--install", "--launcher", type.name());
+        UnattendedTest.Ending ending = UnattendedTest.runApp(
+                sandboxHome,
+                home.resolve("scratch"),
+                List.of(
+                        "-Dbrenvo.updateUrl=" + updates.base(),
+                        "-Dbrenvo.prismMetaUrl=" + prism.base(),
+                        "-Dbrenvo.fabricMetaUrls=" + String.join(",", fabric.mirrors())),
+                "--install",
+                "--launcher",
+                type.name());
         assertEquals(0, ending.status(), ending.stderr());
         Map<String, String> unattended = filesWithoutClock(sandboxHome);
 
@@ -182,9 +199,10 @@ class RealInstallWindowTest {
     private static Map<String, String> filesWithoutClock(Path dir) throws IOException {
         Map<String, String> files = UnattendedTest.files(dir);
         files.replaceAll((name, hex) -> name.endsWith(".json") && !name.endsWith("-backup")
-                ? HexFormat.of().formatHex(new String(HexFormat.of().parseHex(hex), StandardCharsets.UTF_8)
-                        .replaceAll("\"created\":\"[^\"]*\"", "\"created\":\"(clock)\"")
-                        .getBytes(StandardCharsets.UTF_8))
+                ? HexFormat.of()
+                        .formatHex(new String(HexFormat.of().parseHex(hex), StandardCharsets.UTF_8)
+                                .replaceAll("\"created\":\"[^\"]*\"", "\"created\":\"(clock)\"")
+                                .getBytes(StandardCharsets.UTF_8))
                 : hex);
         return files;
     }
@@ -199,12 +217,18 @@ class RealInstallWindowTest {
 
     @Test
     void installingIntoPrismMakesAnInstance() throws Exception {
-        Path root = Files.createDirectories(home.resolve("PrismLauncher/instances")).getParent();
+        Path root =
+                Files.createDirectories(home.resolve("PrismLauncher/instances")).getParent();
         installWithTheWindow(new Launcher(LauncherType.PRISM, root), "real-install-prism-done");
 
         Path instance = root.resolve("instances/velmora");
-        for (String file : List.of("mmc-pack.json", "instance.cfg", "patches/velmora.brenvo.json",
-                "libraries/brenvo.jar", "libraries/unsup.jar", ".minecraft/unsup.ini")) {
+        for (String file : List.of(
+                "mmc-pack.json",
+                "instance.cfg",
+                "patches/velmora.brenvo.json",
+                "libraries/brenvo.jar",
+                "libraries/unsup.jar",
+                ".minecraft/unsup.ini")) {
             assertTrue(Files.isRegularFile(instance.resolve(file)), file);
         }
         assertTrue(Files.isRegularFile(root.resolve("icons/Velmora.png")));

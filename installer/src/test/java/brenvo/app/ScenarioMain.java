@@ -1,9 +1,7 @@
 package brenvo.app;
 
 import java.util.Arrays;
-
 import javax.swing.JDialog;
-
 import velmora.testkit.windows.WindowDriver;
 
 /**
@@ -12,16 +10,16 @@ import velmora.testkit.windows.WindowDriver;
  * to standard output; the application's log lines go to standard error as always.
  */
 public final class ScenarioMain {
-    private ScenarioMain() {
-    }
+    private ScenarioMain() {}
 
     public static void main(String[] args) throws Exception {
         String scenario = args[0];
         // The driver listens from before the first window, so it sees every window's first paint.
         WindowDriver gui = new WindowDriver();
         Thread person = Thread.ofPlatform().daemon().name("person").start(() -> act(gui, scenario));
-        Runtime.getRuntime().addShutdownHook(new Thread(() -> System.out.println("installer window: "
-                + (InstallerGui.installerForm() == null ? "never" : "shown"))));
+        Runtime.getRuntime()
+                .addShutdownHook(new Thread(() -> System.out.println(
+                        "installer window: " + (InstallerGui.installerForm() == null ? "never" : "shown"))));
         App.main(Arrays.copyOfRange(args, 1, args.length));
         person.join();
     }
@@ -41,7 +39,8 @@ public final class ScenarioMain {
             }
             case "close-installer" -> {
                 InstallerForm form = gui.window(InstallerForm.class);
-                System.out.println("target line: " + WindowDriver.onEdt(() -> form.targetLine().getText()));
+                System.out.println("target line: "
+                        + WindowDriver.onEdt(() -> form.targetLine().getText()));
                 gui.screenshot(form, "installer-window-child-process");
                 gui.closeByFrame(form);
             }

@@ -7,7 +7,6 @@ import java.awt.SplashScreen;
 import java.awt.Toolkit;
 import java.awt.event.WindowEvent;
 import java.io.File;
-
 import javax.imageio.ImageIO;
 
 /**
@@ -17,8 +16,7 @@ import javax.imageio.ImageIO;
  * whether the picture is gone. Argument: the screenshot's path, or "-" for none.
  */
 public final class SplashProbe {
-    private SplashProbe() {
-    }
+    private SplashProbe() {}
 
     public static void premain(String shot) throws Exception {
         SplashScreen splash = SplashScreen.getSplashScreen();
@@ -35,18 +33,21 @@ public final class SplashProbe {
         if (splash != null) {
             // For a run that opens no window: whether the picture was taken down by the end.
             Runtime.getRuntime().addShutdownHook(new Thread(() -> {
-                System.out.println("at exit; splash: "
-                        + (SplashScreen.getSplashScreen() == null ? "closed" : "still shown"));
+                System.out.println(
+                        "at exit; splash: " + (SplashScreen.getSplashScreen() == null ? "closed" : "still shown"));
                 System.out.flush();
             }));
         }
-        Toolkit.getDefaultToolkit().addAWTEventListener(event -> {
-            if (event.getID() == WindowEvent.WINDOW_OPENED) {
-                System.out.println("window opened; splash: "
-                        + (SplashScreen.getSplashScreen() == null ? "closed" : "still shown"));
-                System.out.flush();
-                Runtime.getRuntime().halt(0);
-            }
-        }, AWTEvent.WINDOW_EVENT_MASK);
+        Toolkit.getDefaultToolkit()
+                .addAWTEventListener(
+                        event -> {
+                            if (event.getID() == WindowEvent.WINDOW_OPENED) {
+                                System.out.println("window opened; splash: "
+                                        + (SplashScreen.getSplashScreen() == null ? "closed" : "still shown"));
+                                System.out.flush();
+                                Runtime.getRuntime().halt(0);
+                            }
+                        },
+                        AWTEvent.WINDOW_EVENT_MASK);
     }
 }

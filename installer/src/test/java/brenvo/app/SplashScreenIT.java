@@ -1,8 +1,11 @@
 package brenvo.app;
 
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assertions.fail;
+
 import brenvo.model.AgentConfig;
 import brenvo.model.SubchannelInfo;
-
 import java.awt.image.BufferedImage;
 import java.io.IOException;
 import java.io.InputStream;
@@ -20,18 +23,12 @@ import java.util.jar.Attributes;
 import java.util.jar.JarEntry;
 import java.util.jar.JarOutputStream;
 import java.util.jar.Manifest;
-
 import javax.imageio.ImageIO;
-
 import org.junit.jupiter.api.Assumptions;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.api.io.TempDir;
-
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertTrue;
-import static org.junit.jupiter.api.Assertions.fail;
 
 /**
  * The built archive's splash picture, seen by a probe agent in real JVMs on an X display:
@@ -43,11 +40,13 @@ import static org.junit.jupiter.api.Assertions.fail;
 class SplashScreenIT {
     private static final Path JAR = Path.of(System.getProperty("velmora.installerJar", "target/installer.jar"));
     private static final Path SCREENSHOTS = Path.of(System.getProperty("velmora.screenshots", "target/screenshots"));
-    private static final String JAVA = Path.of(System.getProperty("java.home"), "bin", "java").toString();
+    private static final String JAVA =
+            Path.of(System.getProperty("java.home"), "bin", "java").toString();
     private static final String PICTURE = "/installer_images/velmora_modpack_1x.png";
 
     @TempDir
     static Path dir;
+
     private static Path probe;
     private static Path home;
 
@@ -66,8 +65,8 @@ class SplashScreenIT {
         manifest.getMainAttributes().put(new Attributes.Name("Premain-Class"), SplashProbe.class.getName());
         String entry = SplashProbe.class.getName().replace('.', '/') + ".class";
         try (OutputStream file = Files.newOutputStream(probe);
-             JarOutputStream jar = new JarOutputStream(file, manifest);
-             InputStream in = SplashProbe.class.getClassLoader().getResourceAsStream(entry)) {
+                JarOutputStream jar = new JarOutputStream(file, manifest);
+                InputStream in = SplashProbe.class.getClassLoader().getResourceAsStream(entry)) {
             jar.putNextEntry(new JarEntry(entry));
             in.transferTo(jar);
         }
@@ -80,8 +79,11 @@ class SplashScreenIT {
     private static String run(List<String> command) throws Exception {
         Path out = Files.createTempFile(dir, "out", ".txt");
         Path err = Files.createTempFile(dir, "err", ".txt");
-        Process process = new ProcessBuilder(command).directory(dir.toFile())
-                .redirectOutput(out.toFile()).redirectError(err.toFile()).start();
+        Process process = new ProcessBuilder(command)
+                .directory(dir.toFile())
+                .redirectOutput(out.toFile())
+                .redirectError(err.toFile())
+                .start();
         if (!process.waitFor(90, TimeUnit.SECONDS)) {
             process.destroyForcibly();
             fail("the JVM did not end: " + command + "\n" + Files.readString(err, StandardCharsets.UTF_8));
@@ -96,13 +98,19 @@ class SplashScreenIT {
             Path shot = SCREENSHOTS.resolve("splash-" + mode + ".png");
             Files.createDirectories(SCREENSHOTS);
             Files.deleteIfExists(shot);
-            List<String> command = new ArrayList<>(List.of(JAVA, "-javaagent:" + probe + "=" + shot,
-                    "-Duser.home=" + home, "-Dbrenvo.updateUrl=http://127.0.0.1:9/brenvo/", "-jar", JAR.toString()));
+            List<String> command = new ArrayList<>(List.of(
+                    JAVA,
+                    "-javaagent:" + probe + "=" + shot,
+                    "-Duser.home=" + home,
+                    "-Dbrenvo.updateUrl=http://127.0.0.1:9/brenvo/",
+                    "-jar",
+                    JAR.toString()));
             if (mode.equals("updater")) {
                 command.add("--update");
             }
             String output = run(command);
-            assertTrue(output.contains("splash: shown " + picture.getWidth() + "x" + picture.getHeight()),
+            assertTrue(
+                    output.contains("splash: shown " + picture.getWidth() + "x" + picture.getHeight()),
                     mode + ":\n" + output);
             assertTrue(output.contains("window opened; splash: closed"), mode + ":\n" + output);
             assertTrue(looksLikeThePicture(ImageIO.read(shot.toFile())), mode + ": the screen shows no picture");
@@ -111,8 +119,8 @@ class SplashScreenIT {
 
     @Test
     void aRunWithoutWindowTakesThePictureDown() throws Exception {
-        String output = run(List.of(JAVA, "-javaagent:" + probe + "=-", "-Duser.home=" + home,
-                "-jar", JAR.toString(), "--status"));
+        String output = run(
+                List.of(JAVA, "-javaagent:" + probe + "=-", "-Duser.home=" + home, "-jar", JAR.toString(), "--status"));
         assertTrue(output.contains("splash: shown"), output);
         assertTrue(output.contains("at exit; splash: closed"), output);
     }
@@ -131,12 +139,20 @@ class SplashScreenIT {
     @Test
     void theGameWithTheArchiveAsItsAgentShowsNoPicture() throws Exception {
         // The update service answers nothing, so the agent ends the game after the probe has looked.
-        AgentConfig config = new AgentConfig("velmora", Optional.of("Velmora"), "stable",
+        AgentConfig config = new AgentConfig(
+                "velmora",
+                Optional.of("Velmora"),
+                "stable",
                 new SubchannelInfo("1.21.8", "0.17.2", "http://127.0.0.1:9/brenvo/", "", Optional.empty()),
                 Optional.empty());
         Path game = Files.createDirectories(dir.resolve("game"));
-        String output = run(List.of(JAVA, "-javaagent:" + probe + "=-",
-                "-javaagent:" + JAR + "=" + config.toBase64(), "-cp", game.toString(), "standin.Game"));
+        String output = run(List.of(
+                JAVA,
+                "-javaagent:" + probe + "=-",
+                "-javaagent:" + JAR + "=" + config.toBase64(),
+                "-cp",
+                game.toString(),
+                "standin.Game"));
         assertTrue(output.contains("splash: none"), output);
         assertEquals(-1, output.indexOf("splash: shown"), output);
     }

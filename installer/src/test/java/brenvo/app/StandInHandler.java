@@ -4,7 +4,6 @@ import brenvo.installer.AppFramework;
 import brenvo.installer.HostEnvironment;
 import brenvo.installer.LauncherHandler;
 import brenvo.model.AgentConfig;
-
 import java.nio.file.Path;
 import java.util.List;
 import java.util.concurrent.CompletableFuture;
@@ -39,14 +38,16 @@ final class StandInHandler implements LauncherHandler {
     public CompletableFuture<Void> install(AgentConfig agentConfig, Path launcherPath, AppFramework app) {
         installedWith = agentConfig;
         installedInto = launcherPath;
-        return CompletableFuture.runAsync(() -> {
-            try {
-                job.run(app);
-            } catch (RuntimeException e) {
-                throw e;
-            } catch (Exception e) {
-                throw new CompletionException(e);
-            }
-        }, app);
+        return CompletableFuture.runAsync(
+                () -> {
+                    try {
+                        job.run(app);
+                    } catch (RuntimeException e) {
+                        throw e;
+                    } catch (Exception e) {
+                        throw new CompletionException(e);
+                    }
+                },
+                app);
     }
 }

@@ -1,25 +1,15 @@
 package brenvo.app;
 
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assertions.fail;
+
 import brenvo.installer.HostEnvironment;
 import brenvo.installer.LauncherHandler;
 import brenvo.meta.ServiceSettings;
-import velmora.common.AtomicFiles;
 import brenvo.util.DownloadUtil;
 import brenvo.util.OperatingSystem;
-import mjson.Json;
-import org.junit.jupiter.api.AfterAll;
-import org.junit.jupiter.api.Assumptions;
-import org.junit.jupiter.api.BeforeAll;
-import org.junit.jupiter.api.Test;
-import org.junit.jupiter.api.Timeout;
-import org.junit.jupiter.api.io.TempDir;
-import org.junit.jupiter.params.ParameterizedTest;
-import org.junit.jupiter.params.provider.CsvSource;
-import velmora.testkit.World;
-import velmora.testkit.fabric.FabricMetaService;
-import velmora.testkit.prism.PrismMetaService;
-import velmora.testkit.update.UpdateService;
-
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.PrintStream;
@@ -34,11 +24,20 @@ import java.util.Optional;
 import java.util.TreeMap;
 import java.util.concurrent.TimeUnit;
 import java.util.stream.Stream;
-
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertTrue;
-import static org.junit.jupiter.api.Assertions.fail;
+import mjson.Json;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.Assumptions;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.CsvSource;
+import velmora.common.AtomicFiles;
+import velmora.testkit.World;
+import velmora.testkit.fabric.FabricMetaService;
+import velmora.testkit.prism.PrismMetaService;
+import velmora.testkit.update.UpdateService;
 
 /**
  * Installing, removing and reporting without a window, against the local world, in
@@ -58,7 +57,8 @@ class UnattendedTest {
     @BeforeAll
     static void startWorld() throws IOException {
         // The pack updater is carried only when the installer's parts were built.
-        Assumptions.assumeTrue(UnattendedTest.class.getResource("/unsup/jar") != null,
+        Assumptions.assumeTrue(
+                UnattendedTest.class.getResource("/unsup/jar") != null,
                 "no carried pack updater: run scripts/build-installer-parts.sh");
         world = new World();
         fabric = new FabricMetaService();
@@ -76,8 +76,7 @@ class UnattendedTest {
         }
     }
 
-    record Ending(int status, String stdout, String stderr) {
-    }
+    record Ending(int status, String stdout, String stderr) {}
 
     /**
      * A home as a player has it: an official launcher root whose profiles file is laid out
@@ -95,8 +94,8 @@ class UnattendedTest {
                   "version" : 3
                 }
                 """);
-        Files.writeString(minecraft.resolve("launcher_profiles_microsoft_store.json"),
-                "{\"profiles\":{},\"version\":3}\r\n");
+        Files.writeString(
+                minecraft.resolve("launcher_profiles_microsoft_store.json"), "{\"profiles\":{},\"version\":3}\r\n");
         Path prismRoot = Files.createDirectories(home.resolve(".local/share/PrismLauncher"));
         Files.writeString(prismRoot.resolve("prismlauncher.cfg"), "InstanceDir=instances\n");
         Path own = Files.createDirectories(prismRoot.resolve("instances/mine"));
@@ -116,7 +115,9 @@ class UnattendedTest {
     }
 
     static List<String> serviceProperties() {
-        return List.of("-Dbrenvo.updateUrl=" + updates.base(), "-Dbrenvo.prismMetaUrl=" + prism.base(),
+        return List.of(
+                "-Dbrenvo.updateUrl=" + updates.base(),
+                "-Dbrenvo.prismMetaUrl=" + prism.base(),
                 "-Dbrenvo.fabricMetaUrls=" + String.join(",", fabric.mirrors()));
     }
 
@@ -134,14 +135,17 @@ class UnattendedTest {
     static Ending runApp(Path home, Path scratch, List<String> jvmOptions, String... args) throws Exception {
         List<String> command = new ArrayList<>(List.of(
                 Path.of(System.getProperty("java.home"), "bin", "java").toString(),
-                "-Djava.awt.headless=true", "-Duser.home=" + home, "-Djava.io.tmpdir=" + scratch));
+                "-Djava.awt.headless=true",
+                "-Duser.home=" + home,
+                "-Djava.io.tmpdir=" + scratch));
         command.addAll(jvmOptions);
         command.addAll(List.of("-cp", System.getProperty("java.class.path"), App.class.getName()));
         command.addAll(List.of(args));
         Files.createDirectories(scratch);
         Path out = scratch.resolve("stdout");
         Path err = scratch.resolve("stderr");
-        ProcessBuilder builder = new ProcessBuilder(command).redirectOutput(out.toFile()).redirectError(err.toFile());
+        ProcessBuilder builder =
+                new ProcessBuilder(command).redirectOutput(out.toFile()).redirectError(err.toFile());
         builder.environment().remove("DISPLAY");
         builder.environment().remove("WAYLAND_DISPLAY");
         builder.environment().remove("XAUTHORITY");
@@ -150,7 +154,9 @@ class UnattendedTest {
             process.destroyForcibly();
             fail("the installer did not end; stderr:\n" + Files.readString(err, StandardCharsets.UTF_8));
         }
-        return new Ending(process.exitValue(), Files.readString(out, StandardCharsets.UTF_8),
+        return new Ending(
+                process.exitValue(),
+                Files.readString(out, StandardCharsets.UTF_8),
                 Files.readString(err, StandardCharsets.UTF_8));
     }
 
@@ -160,14 +166,21 @@ class UnattendedTest {
         for (String name : List.of("unsup.jar", "unsup_license.txt", "updated_brenvo_agent.jar")) {
             Files.deleteIfExists(DownloadUtil.getTmpDir().resolve(name));
         }
-        ServiceSettings services = new ServiceSettings(fabric.mirrors(), prism.base(),
-                ServiceSettings.DEFAULT_PRODUCT_URL, Optional.of(updates.base()));
+        ServiceSettings services = new ServiceSettings(
+                fabric.mirrors(), prism.base(), ServiceSettings.DEFAULT_PRODUCT_URL, Optional.of(updates.base()));
         HostEnvironment host = new HostEnvironment(OperatingSystem.LINUX, home, Optional.empty());
-        AppEnvironment environment = new AppEnvironment(services, () -> LauncherHandler.getLaunchers(host),
-                type -> type.handler, () -> launcherOpen, status -> fail("no exit expected, got " + status));
+        AppEnvironment environment = new AppEnvironment(
+                services,
+                () -> LauncherHandler.getLaunchers(host),
+                type -> type.handler,
+                () -> launcherOpen,
+                status -> fail("no exit expected, got " + status));
         ByteArrayOutputStream out = new ByteArrayOutputStream();
         ByteArrayOutputStream err = new ByteArrayOutputStream();
-        int status = Unattended.run(args, environment, new PrintStream(out, true, StandardCharsets.UTF_8),
+        int status = Unattended.run(
+                args,
+                environment,
+                new PrintStream(out, true, StandardCharsets.UTF_8),
                 new PrintStream(err, true, StandardCharsets.UTF_8));
         return new Ending(status, out.toString(StandardCharsets.UTF_8), err.toString(StandardCharsets.UTF_8));
     }
@@ -180,21 +193,31 @@ class UnattendedTest {
     }
 
     @ParameterizedTest
-    @CsvSource({"VANILLA, launcher_profiles.json", "XBOX, launcher_profiles_microsoft_store.json",
-            "PRISM, instances/velmora/instance.cfg"})
+    @CsvSource({
+        "VANILLA, launcher_profiles.json",
+        "XBOX, launcher_profiles_microsoft_store.json",
+        "PRISM, instances/velmora/instance.cfg"
+    })
     void installThenUninstallLeavesTheLauncherFilesAsTheyWere(String type, String written) throws Exception {
         Path home = playerHome(sandbox.resolve("home"));
         Map<String, String> before = files(home);
 
-        Ending install = runProcess(home, sandbox.resolve("install"), List.of(),
-                "--install", "--launcher", type + "=" + root(home, type));
+        Ending install = runProcess(
+                home, sandbox.resolve("install"), List.of(), "--install", "--launcher", type + "=" + root(home, type));
         assertEquals(0, install.status(), install.stderr());
         String rootName = type.equals("PRISM") ? ".local/share/PrismLauncher/" : ".minecraft/";
-        assertTrue(files(home).containsKey(rootName + written), files(home).keySet().toString());
+        assertTrue(
+                files(home).containsKey(rootName + written),
+                files(home).keySet().toString());
         assertFalse(install.stdout().contains("INFO"), "log lines stay on standard error:\n" + install.stdout());
 
-        Ending uninstall = runProcess(home, sandbox.resolve("uninstall"), List.of(),
-                "--uninstall", "--launcher", type + "=" + root(home, type));
+        Ending uninstall = runProcess(
+                home,
+                sandbox.resolve("uninstall"),
+                List.of(),
+                "--uninstall",
+                "--launcher",
+                type + "=" + root(home, type));
         assertEquals(0, uninstall.status(), uninstall.stderr());
         assertTrue(uninstall.stdout().contains("The modpack has been uninstalled."), uninstall.stdout());
 
@@ -219,7 +242,8 @@ class UnattendedTest {
             assertEquals(0, install.status(), install.stderr());
         }
         // What the game and the pack updater leave, and a profile the player adds afterwards.
-        Path mod = Files.createDirectories(minecraft.resolve("velmora-reserved/velmora/mods")).resolve("pack-mod.jar");
+        Path mod = Files.createDirectories(minecraft.resolve("velmora-reserved/velmora/mods"))
+                .resolve("pack-mod.jar");
         Files.writeString(mod, "fetched by the pack updater");
         Path world = Files.createDirectories(prismRoot.resolve("instances/velmora/.minecraft/saves/World"))
                 .resolve("level.dat");
@@ -237,10 +261,15 @@ class UnattendedTest {
         assertEquals("fetched by the pack updater", Files.readString(mod));
         assertEquals("the player's world", Files.readString(world));
         Json left = Json.read(Files.readString(profilesFile)).at("profiles");
-        assertEquals(List.of("later", "mine"), left.asJsonMap().keySet().stream().sorted().toList());
-        assertEquals(List.of("pack-mod.jar"), list(minecraft.resolve("velmora-reserved/velmora")).stream()
-                .flatMap(p -> Files.isDirectory(p) ? list(p).stream() : Stream.of(p))
-                .map(p -> p.getFileName().toString()).toList());
+        assertEquals(
+                List.of("later", "mine"),
+                left.asJsonMap().keySet().stream().sorted().toList());
+        assertEquals(
+                List.of("pack-mod.jar"),
+                list(minecraft.resolve("velmora-reserved/velmora")).stream()
+                        .flatMap(p -> Files.isDirectory(p) ? list(p).stream() : Stream.of(p))
+                        .map(p -> p.getFileName().toString())
+                        .toList());
         try (Stream<Path> versions = Files.list(minecraft.resolve("versions"))) {
             assertEquals(0, versions.count(), "the pack's version directory is gone");
         }
@@ -266,8 +295,11 @@ class UnattendedTest {
 
         Ending refused = runHere(home, true, "--install", "--launcher", "VANILLA");
         assertEquals(2, refused.status(), refused.stderr());
-        assertTrue(refused.stderr().contains("The Minecraft launcher seems to be open. Please close it before "
-                + "continuing. Or add --yes"), refused.stderr());
+        assertTrue(
+                refused.stderr()
+                        .contains("The Minecraft launcher seems to be open. Please close it before "
+                                + "continuing. Or add --yes"),
+                refused.stderr());
         assertEquals(before, files(home), "nothing written while the launcher is open");
 
         Ending installed = runHere(home, true, "--install", "--launcher", "VANILLA", "--yes");
@@ -287,33 +319,37 @@ class UnattendedTest {
         Path home = playerHome(sandbox.resolve("home"));
         Ending ending = runHere(home, false, "--install", "--launcher", "PRISM", "--profile-name", "Club Pack");
         assertEquals(0, ending.status(), ending.stderr());
-        assertEquals(List.of(
-                "Installing to: Prism Launcher at " + root(home, "PRISM"),
-                "Installing",
-                "Waiting for Prism Launcher to close",
-                "Installing Brenvo",
-                "Installing unsup",
-                "Determining metadata URL",
-                "Downloading Minecraft version",
-                "Installing Minecraft version",
-                "Installing Minecraft profile",
-                "The modpack has been installed."), ending.stdout().lines().toList());
+        assertEquals(
+                List.of(
+                        "Installing to: Prism Launcher at " + root(home, "PRISM"),
+                        "Installing",
+                        "Waiting for Prism Launcher to close",
+                        "Installing Brenvo",
+                        "Installing unsup",
+                        "Determining metadata URL",
+                        "Downloading Minecraft version",
+                        "Installing Minecraft version",
+                        "Installing Minecraft profile",
+                        "The modpack has been installed."),
+                ending.stdout().lines().toList());
         // The profile name is turned into the instance's name as the settings dialog does it.
         Path cfg = Path.of(root(home, "PRISM"), "instances/club-pack/instance.cfg");
         assertTrue(Files.readString(cfg).contains("name=Club Pack"), Files.readString(cfg));
     }
 
     @ParameterizedTest
-    @CsvSource(delimiter = '|', value = {
-        "--install --launcher STEAM                 | unknown launcher type STEAM (use XBOX, VANILLA, PRISM)",
-        "--install                                  | --launcher TYPE[=ROOT] is needed with --install",
-        "--install --launcher VANILLA --json        | --json goes with --status only",
-        "--install --uninstall --launcher VANILLA   | give one of --install, --uninstall and --status",
-        "--install --launcher VANILLA --frobnicate  | unknown argument --frobnicate",
-        "--install --launcher VANILLA --profile-name | --profile-name needs a value",
-        "--install --launcher VANILLA=/nowhere      | no Minecraft Launcher at /nowhere (it holds no launcher_profiles.json)",
-        "--uninstall --launcher PRISM=/nowhere      | no Prism Launcher at /nowhere (it holds no instances folder)",
-    })
+    @CsvSource(
+            delimiter = '|',
+            value = {
+                "--install --launcher STEAM                 | unknown launcher type STEAM (use XBOX, VANILLA, PRISM)",
+                "--install                                  | --launcher TYPE[=ROOT] is needed with --install",
+                "--install --launcher VANILLA --json        | --json goes with --status only",
+                "--install --uninstall --launcher VANILLA   | give one of --install, --uninstall and --status",
+                "--install --launcher VANILLA --frobnicate  | unknown argument --frobnicate",
+                "--install --launcher VANILLA --profile-name | --profile-name needs a value",
+                "--install --launcher VANILLA=/nowhere      | no Minecraft Launcher at /nowhere (it holds no launcher_profiles.json)",
+                "--uninstall --launcher PRISM=/nowhere      | no Prism Launcher at /nowhere (it holds no instances folder)",
+            })
     void mistakesGetOneClearLineAndChangeNothing(String args, String message) throws Exception {
         Path home = playerHome(sandbox.resolve("home"));
         Map<String, String> before = files(home);
@@ -328,7 +364,8 @@ class UnattendedTest {
         Path home = Files.createDirectories(sandbox.resolve("empty-home"));
         Ending ending = runHere(home, false, "--install", "--launcher", "prism");
         assertEquals(1, ending.status());
-        assertEquals("error: no Prism Launcher found on this machine; name its folder with --launcher PRISM=<folder>",
+        assertEquals(
+                "error: no Prism Launcher found on this machine; name its folder with --launcher PRISM=<folder>",
                 ending.stderr().strip());
         Ending status = runHere(home, false, "--status", "--json");
         assertEquals(0, status.status(), status.stderr());
@@ -338,22 +375,26 @@ class UnattendedTest {
     @Test
     void statusTellsWhatIsInstalledAndWhetherANewerSubchannelWaits() throws Exception {
         Path home = playerHome(sandbox.resolve("home"));
-        assertEquals(0, runHere(home, false, "--install", "--launcher", "VANILLA").status());
+        assertEquals(
+                0, runHere(home, false, "--install", "--launcher", "VANILLA").status());
 
         Ending current = runProcess(home, sandbox.resolve("status"), List.of(), "--status");
         assertEquals(0, current.status(), current.stderr());
-        assertEquals(List.of(
-                "Minecraft Launcher from Microsoft Store at " + root(home, "XBOX") + ": not installed",
-                "Minecraft Launcher at " + root(home, "VANILLA") + ": installed as \"Velmora\" (profile velmora), "
-                        + "subchannel stable, up to date",
-                "Prism Launcher at " + root(home, "PRISM") + ": not installed"), current.stdout().lines().toList());
+        assertEquals(
+                List.of(
+                        "Minecraft Launcher from Microsoft Store at " + root(home, "XBOX") + ": not installed",
+                        "Minecraft Launcher at " + root(home, "VANILLA")
+                                + ": installed as \"Velmora\" (profile velmora), " + "subchannel stable, up to date",
+                        "Prism Launcher at " + root(home, "PRISM") + ": not installed"),
+                current.stdout().lines().toList());
 
-        updates.putSubchannel("autumn", UpdateService.infoJson("1.21.8", "0.17.2", updates.base(), "version=2\n",
-                updates.publicKeyBase64()));
+        updates.putSubchannel(
+                "autumn",
+                UpdateService.infoJson("1.21.8", "0.17.2", updates.base(), "version=2\n", updates.publicKeyBase64()));
         updates.setLatestSubchannel("autumn");
         try {
-            Ending json = runProcess(home, sandbox.resolve("json"), List.of(), "--status", "--json",
-                    "--launcher", "VANILLA");
+            Ending json =
+                    runProcess(home, sandbox.resolve("json"), List.of(), "--status", "--json", "--launcher", "VANILLA");
             assertEquals(0, json.status(), json.stderr());
             Json launchers = Json.read(json.stdout()).at("launchers");
             assertEquals(1, launchers.asJsonList().size());
@@ -367,7 +408,6 @@ class UnattendedTest {
         } finally {
             updates.setLatestSubchannel("stable");
         }
-
     }
 
     @Test
@@ -377,14 +417,22 @@ class UnattendedTest {
         try (World gone = new World()) {
             UpdateService goneUpdates = new UpdateService();
             goneUpdates.mountInto(gone);
-            Ending install = runProcess(home, sandbox.resolve("install"),
-                    List.of("-Dbrenvo.updateUrl=" + goneUpdates.base()), "--install", "--launcher", "PRISM");
+            Ending install = runProcess(
+                    home,
+                    sandbox.resolve("install"),
+                    List.of("-Dbrenvo.updateUrl=" + goneUpdates.base()),
+                    "--install",
+                    "--launcher",
+                    "PRISM");
             assertEquals(0, install.status(), install.stderr());
         }
         Ending status = runProcess(home, sandbox.resolve("status"), List.of(), "--status", "--launcher", "PRISM");
         assertEquals(0, status.status(), status.stderr());
-        assertTrue(status.stdout().startsWith("Prism Launcher at " + root(home, "PRISM") + ": installed as \"Velmora\" "
-                + "(instance velmora), subchannel stable, could not ask the update service: "), status.stdout());
+        assertTrue(
+                status.stdout()
+                        .startsWith("Prism Launcher at " + root(home, "PRISM") + ": installed as \"Velmora\" "
+                                + "(instance velmora), subchannel stable, could not ask the update service: "),
+                status.stdout());
     }
 
     @Test
@@ -392,13 +440,17 @@ class UnattendedTest {
         Path home = playerHome(sandbox.resolve("home"));
         Path classes = sandbox.resolve("classes.txt");
         String log = "-Xlog:class+load=info:file=" + classes;
-        for (String[] args : List.of(new String[] {"--install", "--launcher", "VANILLA"},
-                new String[] {"--status", "--json"}, new String[] {"--uninstall", "--launcher", "VANILLA"})) {
+        for (String[] args : List.of(
+                new String[] {"--install", "--launcher", "VANILLA"},
+                new String[] {"--status", "--json"},
+                new String[] {"--uninstall", "--launcher", "VANILLA"})) {
             Ending ending = runProcess(home, sandbox.resolve("run"), List.of(log), args);
             assertEquals(0, ending.status(), ending.stderr());
             List<String> toolkit = Files.readAllLines(classes).stream()
-                    .filter(line -> line.contains(" java.awt.") || line.contains(" javax.swing.")
-                            || line.contains(" sun.awt.") || line.contains(" javax.imageio."))
+                    .filter(line -> line.contains(" java.awt.")
+                            || line.contains(" javax.swing.")
+                            || line.contains(" sun.awt.")
+                            || line.contains(" javax.imageio."))
                     .toList();
             assertEquals(List.of(), toolkit, String.join(" ", args));
         }

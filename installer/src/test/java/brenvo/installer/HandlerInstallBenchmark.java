@@ -3,7 +3,6 @@ package brenvo.installer;
 import brenvo.installer.prism.PrismLauncherHandler;
 import brenvo.installer.vanilla.VanillaLauncherHandler;
 import brenvo.model.AgentConfig;
-
 import java.net.URI;
 import java.net.http.HttpClient;
 import java.net.http.HttpRequest;
@@ -21,8 +20,7 @@ import java.util.List;
  * bench/handler-install.sh; arguments: a work directory and the number of runs.
  */
 public final class HandlerInstallBenchmark {
-    private HandlerInstallBenchmark() {
-    }
+    private HandlerInstallBenchmark() {}
 
     @FunctionalInterface
     private interface Run {
@@ -36,12 +34,19 @@ public final class HandlerInstallBenchmark {
             AgentConfig config = InstallFixtures.config(app);
             HttpClient plain = HttpClient.newHttpClient();
             String update = app.update().base();
-            List<String> vanillaUrls = List.of(update + "latest_brenvo.json", update + "latest_brenvo.json.sig",
+            List<String> vanillaUrls = List.of(
+                    update + "latest_brenvo.json",
+                    update + "latest_brenvo.json.sig",
                     update + "agent/brenvo.jar",
                     app.fabric().mirror(0) + "v2/versions/loader/1.21.8/0.17.2/profile/json");
             List<String> prismUrls = new ArrayList<>(vanillaUrls.subList(0, 3));
-            for (String uid : List.of("net.minecraft", "org.lwjgl3", "net.fabricmc.fabric-loader",
-                    "net.fabricmc.intermediary", "net.minecraft", "org.lwjgl3")) {
+            for (String uid : List.of(
+                    "net.minecraft",
+                    "org.lwjgl3",
+                    "net.fabricmc.fabric-loader",
+                    "net.fabricmc.intermediary",
+                    "net.minecraft",
+                    "org.lwjgl3")) {
                 prismUrls.add(app.prism().base() + uid);
             }
 
@@ -54,16 +59,30 @@ public final class HandlerInstallBenchmark {
                 // (its signature may go beside it), and for Prism the loader's requirement chain
                 // fabric-loader, intermediary, net.minecraft, org.lwjgl3.
                 app.world().latency(latencyMs);
-                farReport(app, "official launcher", runs, latencyMs, 2,
+                farReport(
+                        app,
+                        "official launcher",
+                        runs,
+                        latencyMs,
+                        2,
                         i -> InstallFixtures.await(vanilla.install(config, vanillaRoot(work, i), app)));
-                farReport(app, "Prism", runs, latencyMs, 4,
+                farReport(
+                        app,
+                        "Prism",
+                        runs,
+                        latencyMs,
+                        4,
                         i -> InstallFixtures.await(prism.install(config, prismRoot(work, i), app)));
                 return;
             }
-            report("official launcher", runs,
+            report(
+                    "official launcher",
+                    runs,
                     i -> InstallFixtures.await(vanilla.install(config, vanillaRoot(work, i), app)),
                     i -> fetchAll(plain, vanillaUrls));
-            report("Prism", runs,
+            report(
+                    "Prism",
+                    runs,
                     i -> InstallFixtures.await(prism.install(config, prismRoot(work, i), app)),
                     i -> fetchAll(plain, prismUrls));
         }
@@ -76,13 +95,17 @@ public final class HandlerInstallBenchmark {
     }
 
     private static Path prismRoot(Path work, int index) throws Exception {
-        return Files.createDirectories(work.resolve("prism-" + index).resolve("instances")).getParent();
+        return Files.createDirectories(work.resolve("prism-" + index).resolve("instances"))
+                .getParent();
     }
 
     private static void fetchAll(HttpClient client, List<String> urls) throws Exception {
         for (String url : urls) {
-            HttpResponse<byte[]> response = client.send(HttpRequest.newBuilder(URI.create(url))
-                    .header("Accept", "application/json").build(), HttpResponse.BodyHandlers.ofByteArray());
+            HttpResponse<byte[]> response = client.send(
+                    HttpRequest.newBuilder(URI.create(url))
+                            .header("Accept", "application/json")
+                            .build(),
+                    HttpResponse.BodyHandlers.ofByteArray());
             if (response.statusCode() != 200) {
                 throw new IllegalStateException("HTTP " + response.statusCode() + " for " + url);
             }
@@ -103,7 +126,8 @@ public final class HandlerInstallBenchmark {
         }
         double installMs = median(installs);
         double fetchMs = median(fetches);
-        System.out.printf("%-18s install %7.2f ms   plain fetch %7.2f ms   ratio %.2f (goal <= 1.5)%n",
+        System.out.printf(
+                "%-18s install %7.2f ms   plain fetch %7.2f ms   ratio %.2f (goal <= 1.5)%n",
                 name, installMs, fetchMs, installMs / fetchMs);
     }
 
@@ -111,8 +135,8 @@ public final class HandlerInstallBenchmark {
      * The install at the round trip, next to the same install on plain loopback: the difference
      * over the round trip is the number of round trips it waited for, one after another.
      */
-    private static void farReport(HeadlessApp app, String name, int runs, long latencyMs, int criticalPath,
-                                  Run install) throws Exception {
+    private static void farReport(HeadlessApp app, String name, int runs, long latencyMs, int criticalPath, Run install)
+            throws Exception {
         install.run(-100);
         app.world().latency(0);
         List<Double> near = new ArrayList<>();
@@ -130,10 +154,21 @@ public final class HandlerInstallBenchmark {
         double wall = median(walls);
         double local = median(near);
         double floor = (double) criticalPath * latencyMs;
-        System.out.printf("%-18s at %d ms round trip: install %6.1f ms (%.1f ms on loopback), %d requests, "
+        System.out.printf(
+                "%-18s at %d ms round trip: install %6.1f ms (%.1f ms on loopback), %d requests, "
                         + "%.1f round trips waited; critical path %d x %d ms = %.0f ms floor, ratio %.2f "
-                        + "(goal <= 1.2: %s)%n", name, latencyMs, wall, local, requests, (wall - local) / latencyMs,
-                criticalPath, latencyMs, floor, wall / floor, wall / floor <= 1.2 ? "met" : "NOT met");
+                        + "(goal <= 1.2: %s)%n",
+                name,
+                latencyMs,
+                wall,
+                local,
+                requests,
+                (wall - local) / latencyMs,
+                criticalPath,
+                latencyMs,
+                floor,
+                wall / floor,
+                wall / floor <= 1.2 ? "met" : "NOT met");
     }
 
     private static double time(Run run, int index) throws Exception {

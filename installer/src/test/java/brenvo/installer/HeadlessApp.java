@@ -6,11 +6,6 @@ import brenvo.meta.MetaHttpClient;
 import brenvo.meta.PrismMeta;
 import brenvo.meta.UpdateMeta;
 import brenvo.util.SelfJarUtil;
-import velmora.testkit.World;
-import velmora.testkit.fabric.FabricMetaService;
-import velmora.testkit.prism.PrismMetaService;
-import velmora.testkit.update.UpdateService;
-
 import java.io.IOException;
 import java.net.http.HttpClient;
 import java.nio.file.Files;
@@ -22,6 +17,10 @@ import java.util.concurrent.CopyOnWriteArrayList;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.atomic.AtomicInteger;
+import velmora.testkit.World;
+import velmora.testkit.fabric.FabricMetaService;
+import velmora.testkit.prism.PrismMetaService;
+import velmora.testkit.update.UpdateService;
 
 /**
  * The framework without windows: the services point at a local world, progress
@@ -43,8 +42,8 @@ public final class HeadlessApp extends ForwardingExecutorService implements AppF
     private final List<Optional<String>> prismOverrides = new CopyOnWriteArrayList<>();
     private volatile boolean launcherMayBeChanged = true;
 
-    public HeadlessApp(World world, FabricMetaService fabric, PrismMetaService prism, UpdateService update,
-                       Path scratch) {
+    public HeadlessApp(
+            World world, FabricMetaService fabric, PrismMetaService prism, UpdateService update, Path scratch) {
         this.world = world;
         this.fabric = fabric;
         this.prism = prism;
@@ -114,14 +113,17 @@ public final class HeadlessApp extends ForwardingExecutorService implements AppF
 
     @Override
     public AgentMeta agentMeta() {
-        return new AgentMeta((resource, name) -> scratchFile(resource.endsWith("jar") ? UNSUP_JAR : UNSUP_LICENSE,
-                name));
+        return new AgentMeta(
+                (resource, name) -> scratchFile(resource.endsWith("jar") ? UNSUP_JAR : UNSUP_LICENSE, name));
     }
 
     @Override
     public UpdateMeta updateMeta() {
-        return new UpdateMeta(httpClient, update.base(), executor, new UpdateMeta.Options(Optional.empty(), false,
-                this::olderBuild, this::scratchFile));
+        return new UpdateMeta(
+                httpClient,
+                update.base(),
+                executor,
+                new UpdateMeta.Options(Optional.empty(), false, this::olderBuild, this::scratchFile));
     }
 
     /** The running archive as the update service sees it: a build older than the newest. */

@@ -1,9 +1,10 @@
 package brenvo.installer;
 
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+
 import brenvo.model.AgentConfig;
 import brenvo.model.SubchannelInfo;
-import mjson.Json;
-
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -15,18 +16,19 @@ import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.ExecutionException;
 import java.util.concurrent.TimeUnit;
 import java.util.stream.Stream;
-
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertThrows;
+import mjson.Json;
 
 /** Shared pieces of the handler tests. */
 public final class InstallFixtures {
-    private InstallFixtures() {
-    }
+    private InstallFixtures() {}
 
     /** The configuration the shell would install with: the world's "stable" subchannel. */
     public static AgentConfig config(HeadlessApp app, String mcVersion, Optional<String> displayName) {
-        SubchannelInfo info = new SubchannelInfo(mcVersion, "0.17.2", app.update().base(), "version=1\n",
+        SubchannelInfo info = new SubchannelInfo(
+                mcVersion,
+                "0.17.2",
+                app.update().base(),
+                "version=1\n",
                 Optional.of(app.update().publicKeyBase64()));
         return new AgentConfig("velmora", displayName, "stable", info, Optional.empty());
     }
@@ -58,7 +60,8 @@ public final class InstallFixtures {
         Map<String, String> files = new TreeMap<>();
         try (Stream<Path> walk = Files.walk(root)) {
             for (Path file : walk.filter(Files::isRegularFile).toList()) {
-                files.put(root.relativize(file).toString(),
+                files.put(
+                        root.relativize(file).toString(),
                         java.util.HexFormat.of().formatHex(Files.readAllBytes(file)));
             }
         }

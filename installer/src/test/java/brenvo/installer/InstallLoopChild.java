@@ -2,7 +2,6 @@ package brenvo.installer;
 
 import brenvo.installer.prism.PrismLauncherHandler;
 import brenvo.installer.vanilla.VanillaLauncherHandler;
-
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Optional;
@@ -17,8 +16,7 @@ import java.util.Optional;
  * Arguments: the official launcher root, the Prism root, a scratch directory.
  */
 public final class InstallLoopChild {
-    private InstallLoopChild() {
-    }
+    private InstallLoopChild() {}
 
     public static void main(String[] args) throws Exception {
         Path vanillaRoot = Path.of(args[0]);
@@ -29,7 +27,8 @@ public final class InstallLoopChild {
             PrismLauncherHandler prism = new PrismLauncherHandler();
             Path warmVanilla = Files.createDirectories(scratch.resolve("warm-up/minecraft"));
             Files.writeString(warmVanilla.resolve("launcher_profiles.json"), "{}");
-            Path warmPrism = Files.createDirectories(scratch.resolve("warm-up/prism/instances")).getParent();
+            Path warmPrism = Files.createDirectories(scratch.resolve("warm-up/prism/instances"))
+                    .getParent();
             var warmUp = InstallFixtures.config(app);
             vanilla.install(warmUp, warmVanilla, app).get();
             prism.install(warmUp, warmPrism, app).get();

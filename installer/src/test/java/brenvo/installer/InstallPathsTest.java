@@ -1,21 +1,5 @@
 package brenvo.installer;
 
-import brenvo.installer.prism.PrismLauncherHandler;
-import brenvo.installer.vanilla.VanillaLauncherHandler;
-import brenvo.model.AgentConfig;
-import brenvo.util.OperatingSystem;
-import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeEach;
-import org.junit.jupiter.api.Timeout;
-import org.junit.jupiter.api.io.TempDir;
-import org.junit.jupiter.params.ParameterizedTest;
-import org.junit.jupiter.params.provider.CsvSource;
-
-import java.nio.file.Files;
-import java.nio.file.Path;
-import java.util.Map;
-import java.util.Optional;
-
 import static brenvo.installer.InstallFixtures.config;
 import static brenvo.installer.InstallFixtures.failureOf;
 import static brenvo.installer.InstallFixtures.snapshot;
@@ -23,13 +7,30 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import brenvo.installer.prism.PrismLauncherHandler;
+import brenvo.installer.vanilla.VanillaLauncherHandler;
+import brenvo.model.AgentConfig;
+import brenvo.util.OperatingSystem;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.Map;
+import java.util.Optional;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.CsvSource;
+
 /** What both handlers refuse before they write anything: names that are not plain, roots Java cannot name. */
 @Timeout(60)
 class InstallPathsTest {
     @TempDir
     Path sandbox;
+
     @TempDir
     Path scratch;
+
     private HeadlessApp app;
 
     @BeforeEach
@@ -54,7 +55,8 @@ class InstallPathsTest {
     }
 
     private static LauncherHandler handler(String kind) {
-        return kind.equals("vanilla") ? new VanillaLauncherHandler("launcher_profiles.json")
+        return kind.equals("vanilla")
+                ? new VanillaLauncherHandler("launcher_profiles.json")
                 : new PrismLauncherHandler();
     }
 
@@ -76,14 +78,14 @@ class InstallPathsTest {
         Path root = launcherRoot(kind, "root");
         Map<String, String> before = snapshot(sandbox);
         AgentConfig config = config(app);
-        AgentConfig named = new AgentConfig(name, Optional.of("Velmora"), config.subchannelName(),
-                config.subchannelInfo(), Optional.empty());
+        AgentConfig named = new AgentConfig(
+                name, Optional.of("Velmora"), config.subchannelName(), config.subchannelInfo(), Optional.empty());
 
         Throwable failure = failureOf(handler(kind).install(named, root, app));
 
         assertEquals(IllegalArgumentException.class, failure.getClass(), String.valueOf(failure));
-        assertTrue(failure.getMessage().startsWith("Not a usable install name: \"" + name + "\""),
-                failure.getMessage());
+        assertTrue(
+                failure.getMessage().startsWith("Not a usable install name: \"" + name + "\""), failure.getMessage());
         assertEquals(before, snapshot(sandbox), "nothing was written, inside the root or outside it");
         assertTrue(app.update().requests().isEmpty(), "nothing was fetched");
     }
@@ -99,8 +101,8 @@ class InstallPathsTest {
         Files.writeString(root.resolve("brenvo.jar"), "the player's");
         Map<String, String> before = snapshot(sandbox);
 
-        IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
-                () -> Installations.remove(new Launcher(type, root), name));
+        IllegalArgumentException e = assertThrows(
+                IllegalArgumentException.class, () -> Installations.remove(new Launcher(type, root), name));
 
         assertTrue(e.getMessage().startsWith("Not a usable install name: \"" + name + "\""), e.getMessage());
         assertEquals(before, snapshot(sandbox));
@@ -117,7 +119,8 @@ class InstallPathsTest {
 
         Throwable failure = failureOf(handler(kind).install(config(app), root, app));
 
-        assertTrue(failure.getMessage().startsWith("The launcher folder " + root + " has '=' in its path"),
+        assertTrue(
+                failure.getMessage().startsWith("The launcher folder " + root + " has '=' in its path"),
                 failure.getMessage());
         assertTrue(failure.getMessage().contains("path without '='"), failure.getMessage());
         assertEquals(before, snapshot(sandbox));
@@ -132,14 +135,15 @@ class InstallPathsTest {
             a short form that keeps '='    | WINDOWS | C:\\a=b\\.minecraft | C:\\a=b\\MIN~1  | refused
             POSIX never shortens           | LINUX   | /home/a=b/.minecraft | /home/ab/mc  | refused
             """)
-    void theAgentPathIsShortenedOnWindowsOrRefused(String name, OperatingSystem os, String root, String shortRoot,
-                                                   String expected) {
+    void theAgentPathIsShortenedOnWindowsOrRefused(
+            String name, OperatingSystem os, String root, String shortRoot, String expected) {
         Path launcherRoot = Path.of(root);
         // Path.of on this system keeps a Windows path as one name, which is enough for the prefix logic.
         Path agent = Path.of(root + "/r/brenvo.jar");
         Optional<String> shortForm = shortRoot.equals("-") ? Optional.empty() : Optional.of(shortRoot);
         if (expected.equals("refused")) {
-            IllegalArgumentException e = assertThrows(IllegalArgumentException.class,
+            IllegalArgumentException e = assertThrows(
+                    IllegalArgumentException.class,
                     () -> InstallPaths.agentOptionPath(launcherRoot, agent, os, p -> shortForm));
             assertTrue(e.getMessage().contains("has '=' in its path"), e.getMessage());
         } else {

@@ -1,13 +1,10 @@
 package brenvo.installer;
 
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
 import brenvo.installer.prism.PrismLauncherHandler;
 import brenvo.installer.vanilla.VanillaLauncherHandler;
-import mjson.Json;
-import org.junit.jupiter.api.Test;
-import org.junit.jupiter.api.Timeout;
-import org.junit.jupiter.api.io.TempDir;
-import velmora.common.AtomicFiles;
-
 import java.io.BufferedReader;
 import java.io.IOException;
 import java.io.InputStreamReader;
@@ -20,9 +17,11 @@ import java.util.List;
 import java.util.Random;
 import java.util.concurrent.TimeUnit;
 import java.util.stream.Stream;
-
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertTrue;
+import mjson.Json;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.api.io.TempDir;
+import velmora.common.AtomicFiles;
 
 /**
  * A child JVM installs in a loop and is killed at random moments; whatever it
@@ -37,10 +36,12 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 class KillDuringInstallTest {
     /** Kills in all, unless the time budget runs out first. */
     private static final int MAX_KILLS = 300;
+
     private static final int MIN_KILLS = 20;
     private static final long BUDGET_NANOS = TimeUnit.SECONDS.toNanos(50);
     /** Long enough for a few rounds of both installs once warm, so kills land in every step. */
     private static final int KILL_WINDOW_MILLIS = 600;
+
     private static final int CHILDREN_AHEAD = 2;
     private static final String SEED_PROPERTY = "velmora.killSeed";
     private static final String INITIAL_PROFILES = "{\"profiles\":{\"theirs\":{\"name\":\"Theirs\"}},\"version\":3}";
@@ -82,8 +83,9 @@ class KillDuringInstallTest {
             try {
                 checked += checkWhole(vanillaRoot, prismRoot);
             } catch (AssertionError torn) {
-                throw new AssertionError("after kill " + kills + " with -D" + SEED_PROPERTY + "=" + seed + ": "
-                        + torn.getMessage(), torn);
+                throw new AssertionError(
+                        "after kill " + kills + " with -D" + SEED_PROPERTY + "=" + seed + ": " + torn.getMessage(),
+                        torn);
             }
         }
         for (Process spare : waiting) {
@@ -100,7 +102,9 @@ class KillDuringInstallTest {
         try (HeadlessApp app = HeadlessApp.inNewWorld(dir.resolve("scratch-last"))) {
             for (String game : List.of("1.21.8", "1.21.7")) {
                 var config = InstallFixtures.config(app, game, java.util.Optional.of("Velmora"));
-                new VanillaLauncherHandler("launcher_profiles.json").install(config, vanillaRoot, app).get();
+                new VanillaLauncherHandler("launcher_profiles.json")
+                        .install(config, vanillaRoot, app)
+                        .get();
                 new PrismLauncherHandler().install(config, prismRoot, app).get();
             }
         }
@@ -108,7 +112,8 @@ class KillDuringInstallTest {
         for (Path root : List.of(vanillaRoot, prismRoot)) {
             try (Stream<Path> walk = Files.walk(root)) {
                 List<String> leftovers = walk.map(p -> p.getFileName().toString())
-                        .filter(name -> name.startsWith(".") && name.endsWith(".tmp")).toList();
+                        .filter(name -> name.startsWith(".") && name.endsWith(".tmp"))
+                        .toList();
                 assertEquals(List.of(), leftovers, "temporary files left in " + root);
             }
         }
@@ -123,9 +128,18 @@ class KillDuringInstallTest {
     private Process startChild(Path vanillaRoot, Path prismRoot, Path scratch) throws IOException {
         String java = Path.of(System.getProperty("java.home"), "bin", "java").toString();
         String classPath = System.getProperty("surefire.test.class.path", System.getProperty("java.class.path"));
-        return new ProcessBuilder(java, "-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC", "-Xshare:auto",
-                "-Dorg.slf4j.simpleLogger.defaultLogLevel=warn", "-cp", classPath,
-                InstallLoopChild.class.getName(), vanillaRoot.toString(), prismRoot.toString(), scratch.toString())
+        return new ProcessBuilder(
+                        java,
+                        "-XX:TieredStopAtLevel=1",
+                        "-XX:+UseSerialGC",
+                        "-Xshare:auto",
+                        "-Dorg.slf4j.simpleLogger.defaultLogLevel=warn",
+                        "-cp",
+                        classPath,
+                        InstallLoopChild.class.getName(),
+                        vanillaRoot.toString(),
+                        prismRoot.toString(),
+                        scratch.toString())
                 .redirectError(ProcessBuilder.Redirect.DISCARD)
                 .start();
     }
@@ -140,7 +154,8 @@ class KillDuringInstallTest {
         String profiles = Files.readString(vanillaRoot.resolve("launcher_profiles.json"));
         if (!profiles.equals(INITIAL_PROFILES)) {
             Json document = strictJson(profiles, "launcher_profiles.json");
-            assertEquals("Theirs", document.at("profiles").at("theirs").at("name").asString());
+            assertEquals(
+                    "Theirs", document.at("profiles").at("theirs").at("name").asString());
             assertTrue(document.at("profiles").at("velmora").at("lastVersionId").isString(), profiles);
         }
         checked++;
@@ -150,7 +165,9 @@ class KillDuringInstallTest {
         }
         for (Path file : documents(vanillaRoot.resolve("versions"), ".json")) {
             Json version = strictJson(Files.readString(file), file.toString());
-            assertEquals(file.getFileName().toString().replace(".json", ""), version.at("id").asString());
+            assertEquals(
+                    file.getFileName().toString().replace(".json", ""),
+                    version.at("id").asString());
             assertEquals(3, version.at("arguments").at("jvm").asList().size());
             checked++;
         }
@@ -176,7 +193,8 @@ class KillDuringInstallTest {
         }
         try (Stream<Path> walk = Files.walk(dir)) {
             return new ArrayList<>(walk.filter(p -> p.getFileName().toString().endsWith(suffix))
-                    .filter(p -> !p.getFileName().toString().startsWith(".")).toList());
+                    .filter(p -> !p.getFileName().toString().startsWith("."))
+                    .toList());
         }
     }
 

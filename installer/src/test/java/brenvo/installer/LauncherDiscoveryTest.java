@@ -1,23 +1,22 @@
 package brenvo.installer;
 
-import brenvo.util.OperatingSystem;
-import org.junit.jupiter.api.Test;
-import org.junit.jupiter.api.io.TempDir;
-import org.junit.jupiter.params.ParameterizedTest;
-import org.junit.jupiter.params.provider.Arguments;
-import org.junit.jupiter.params.provider.MethodSource;
+import static brenvo.installer.LauncherType.PRISM;
+import static brenvo.installer.LauncherType.VANILLA;
+import static brenvo.installer.LauncherType.XBOX;
+import static org.junit.jupiter.api.Assertions.assertEquals;
 
+import brenvo.util.OperatingSystem;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
 import java.util.Optional;
 import java.util.stream.Stream;
-
-import static brenvo.installer.LauncherType.PRISM;
-import static brenvo.installer.LauncherType.VANILLA;
-import static brenvo.installer.LauncherType.XBOX;
-import static org.junit.jupiter.api.Assertions.assertEquals;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
 
 class LauncherDiscoveryTest {
     private static final String PROFILES = "launcher_profiles.json";
@@ -31,29 +30,49 @@ class LauncherDiscoveryTest {
         return Stream.of(
                 Arguments.of(OperatingSystem.WINDOWS, true, XBOX, List.of("APPDATA/.minecraft")),
                 Arguments.of(OperatingSystem.WINDOWS, false, VANILLA, List.of(".minecraft")),
-                Arguments.of(OperatingSystem.WINDOWS, true, PRISM,
+                Arguments.of(
+                        OperatingSystem.WINDOWS,
+                        true,
+                        PRISM,
                         List.of("APPDATA/PrismLauncher", "scoop/persist/prismlauncher")),
                 Arguments.of(OperatingSystem.WINDOWS, false, PRISM, List.of("scoop/persist/prismlauncher")),
                 Arguments.of(OperatingSystem.MACOS, false, VANILLA, List.of("Library/Application Support/minecraft")),
                 Arguments.of(OperatingSystem.MACOS, false, PRISM, List.of("Library/Application Support/PrismLauncher")),
-                Arguments.of(OperatingSystem.LINUX, false, XBOX,
+                Arguments.of(
+                        OperatingSystem.LINUX,
+                        false,
+                        XBOX,
                         List.of(".minecraft", ".var/app/com.mojang.Minecraft/.minecraft")),
-                Arguments.of(OperatingSystem.LINUX, false, PRISM,
-                        List.of(".local/share/PrismLauncher", ".var/app/org.prismlauncher.PrismLauncher/data/PrismLauncher")));
+                Arguments.of(
+                        OperatingSystem.LINUX,
+                        false,
+                        PRISM,
+                        List.of(
+                                ".local/share/PrismLauncher",
+                                ".var/app/org.prismlauncher.PrismLauncher/data/PrismLauncher")));
     }
 
     @ParameterizedTest(name = "{0} appdata={1} {2}")
     @MethodSource("candidateTables")
-    void candidatesFollowTheSystemsTable(OperatingSystem os, boolean appDataSet, LauncherType type, List<String> expected) {
+    void candidatesFollowTheSystemsTable(
+            OperatingSystem os, boolean appDataSet, LauncherType type, List<String> expected) {
         HostEnvironment env = environment(os, appDataSet);
-        List<Path> expectedPaths = expected.stream().map(p -> p.startsWith("APPDATA/")
-                ? home.resolve("appdata").resolve(p.substring("APPDATA/".length())) : home.resolve(p)).toList();
+        List<Path> expectedPaths = expected.stream()
+                .map(p -> p.startsWith("APPDATA/")
+                        ? home.resolve("appdata").resolve(p.substring("APPDATA/".length()))
+                        : home.resolve(p))
+                .toList();
         assertEquals(expectedPaths, type.handler.potentialLauncherPaths(env));
     }
 
     /** A sandbox home, what is placed in it, and what discovery finds, in order. */
-    record Scenario(String name, OperatingSystem os, boolean appDataSet, List<String> files, List<String> dirs,
-                    List<String> found) {
+    record Scenario(
+            String name,
+            OperatingSystem os,
+            boolean appDataSet,
+            List<String> files,
+            List<String> dirs,
+            List<String> found) {
         @Override
         public String toString() {
             return name;
@@ -62,35 +81,71 @@ class LauncherDiscoveryTest {
 
     static Stream<Scenario> scenarios() {
         return Stream.of(
-                new Scenario("both profiles files give XBOX then VANILLA", OperatingSystem.LINUX, false,
-                        List.of(".minecraft/" + PROFILES, ".minecraft/" + STORE_PROFILES), List.of(),
+                new Scenario(
+                        "both profiles files give XBOX then VANILLA",
+                        OperatingSystem.LINUX,
+                        false,
+                        List.of(".minecraft/" + PROFILES, ".minecraft/" + STORE_PROFILES),
+                        List.of(),
                         List.of("XBOX .minecraft", "VANILLA .minecraft")),
-                new Scenario("linux: flatpak game directory and both Prism places", OperatingSystem.LINUX, false,
+                new Scenario(
+                        "linux: flatpak game directory and both Prism places",
+                        OperatingSystem.LINUX,
+                        false,
                         List.of(".var/app/com.mojang.Minecraft/.minecraft/" + PROFILES),
-                        List.of(".local/share/PrismLauncher/instances",
+                        List.of(
+                                ".local/share/PrismLauncher/instances",
                                 ".var/app/org.prismlauncher.PrismLauncher/data/PrismLauncher/instances"),
-                        List.of("VANILLA .var/app/com.mojang.Minecraft/.minecraft",
+                        List.of(
+                                "VANILLA .var/app/com.mojang.Minecraft/.minecraft",
                                 "PRISM .local/share/PrismLauncher",
                                 "PRISM .var/app/org.prismlauncher.PrismLauncher/data/PrismLauncher")),
-                new Scenario("a file named instances does not count", OperatingSystem.LINUX, false,
-                        List.of(".local/share/PrismLauncher/instances"), List.of(), List.of()),
-                new Scenario("a game directory without a profiles file does not count", OperatingSystem.LINUX, false,
-                        List.of(".minecraft/options.txt"), List.of(".minecraft/versions"), List.of()),
-                new Scenario("a directory named like the profiles file does not count", OperatingSystem.LINUX, false,
-                        List.of(), List.of(".minecraft/" + PROFILES), List.of()),
-                new Scenario("windows with APPDATA", OperatingSystem.WINDOWS, true,
+                new Scenario(
+                        "a file named instances does not count",
+                        OperatingSystem.LINUX,
+                        false,
+                        List.of(".local/share/PrismLauncher/instances"),
+                        List.of(),
+                        List.of()),
+                new Scenario(
+                        "a game directory without a profiles file does not count",
+                        OperatingSystem.LINUX,
+                        false,
+                        List.of(".minecraft/options.txt"),
+                        List.of(".minecraft/versions"),
+                        List.of()),
+                new Scenario(
+                        "a directory named like the profiles file does not count",
+                        OperatingSystem.LINUX,
+                        false,
+                        List.of(),
+                        List.of(".minecraft/" + PROFILES),
+                        List.of()),
+                new Scenario(
+                        "windows with APPDATA",
+                        OperatingSystem.WINDOWS,
+                        true,
                         List.of("appdata/.minecraft/" + PROFILES, ".minecraft/" + PROFILES),
                         List.of("appdata/PrismLauncher/instances", "scoop/persist/prismlauncher/instances"),
-                        List.of("VANILLA appdata/.minecraft", "PRISM appdata/PrismLauncher",
+                        List.of(
+                                "VANILLA appdata/.minecraft",
+                                "PRISM appdata/PrismLauncher",
                                 "PRISM scoop/persist/prismlauncher")),
-                new Scenario("windows without APPDATA looks in the home only", OperatingSystem.WINDOWS, false,
+                new Scenario(
+                        "windows without APPDATA looks in the home only",
+                        OperatingSystem.WINDOWS,
+                        false,
                         List.of("appdata/.minecraft/" + PROFILES, ".minecraft/" + STORE_PROFILES),
                         List.of("appdata/PrismLauncher/instances", "scoop/persist/prismlauncher/instances"),
                         List.of("XBOX .minecraft", "PRISM scoop/persist/prismlauncher")),
-                new Scenario("macos", OperatingSystem.MACOS, false,
+                new Scenario(
+                        "macos",
+                        OperatingSystem.MACOS,
+                        false,
                         List.of("Library/Application Support/minecraft/" + PROFILES),
                         List.of("Library/Application Support/PrismLauncher/instances"),
-                        List.of("VANILLA Library/Application Support/minecraft",
+                        List.of(
+                                "VANILLA Library/Application Support/minecraft",
                                 "PRISM Library/Application Support/PrismLauncher")),
                 new Scenario("nothing installed", OperatingSystem.MACOS, false, List.of(), List.of(), List.of()));
     }
@@ -105,10 +160,12 @@ class LauncherDiscoveryTest {
             Files.createDirectories(home.resolve(file).getParent());
             Files.writeString(home.resolve(file), "{}");
         }
-        List<Launcher> expected = scenario.found().stream().map(entry -> {
-            String[] parts = entry.split(" ", 2);
-            return new Launcher(LauncherType.valueOf(parts[0]), home.resolve(parts[1]));
-        }).toList();
+        List<Launcher> expected = scenario.found().stream()
+                .map(entry -> {
+                    String[] parts = entry.split(" ", 2);
+                    return new Launcher(LauncherType.valueOf(parts[0]), home.resolve(parts[1]));
+                })
+                .toList();
         assertEquals(expected, LauncherHandler.getLaunchers(environment(scenario.os(), scenario.appDataSet())));
     }
 
@@ -126,7 +183,8 @@ class LauncherDiscoveryTest {
         Files.writeString(game.resolve(PROFILES), "{}");
         // A Prism data directory further up is not reached.
         Files.createDirectories(home.resolve("instances"));
-        assertEquals(List.of(new Launcher(XBOX, game), new Launcher(VANILLA, game)),
+        assertEquals(
+                List.of(new Launcher(XBOX, game), new Launcher(VANILLA, game)),
                 LauncherHandler.getLaunchersForDirectory(game));
     }
 

@@ -9,7 +9,6 @@ import java.io.PrintStream;
 import java.nio.charset.Charset;
 import java.nio.charset.StandardCharsets;
 import java.util.List;
-import java.util.Optional;
 import java.util.concurrent.ExecutionException;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicInteger;
@@ -29,14 +28,16 @@ class CheckAgreesWithInstallationsTest extends LocalWorldTest {
     private static final AtomicInteger SERVICES = new AtomicInteger();
 
     @ParameterizedTest(name = "served as {1} in {0}: accepted {2}")
-    @CsvSource(delimiter = '|', value = {
-        "UTF-8      | application/json                     | true",
-        "ISO-8859-1 | application/json; charset=ISO-8859-1 | true",
-        "UTF-16LE   | application/json; charset=UTF-16LE   | true",
-        // Latin-1 bytes read as UTF-8 are another text: both refuse the signature.
-        "ISO-8859-1 | application/json                     | false",
-        "UTF-8      | text/plain; charset=ISO-8859-1       | false",
-    })
+    @CsvSource(
+            delimiter = '|',
+            value = {
+                "UTF-8      | application/json                     | true",
+                "ISO-8859-1 | application/json; charset=ISO-8859-1 | true",
+                "UTF-16LE   | application/json; charset=UTF-16LE   | true",
+                // Latin-1 bytes read as UTF-8 are another text: both refuse the signature.
+                "ISO-8859-1 | application/json                     | false",
+                "UTF-8      | text/plain; charset=ISO-8859-1       | false",
+            })
     void bothAcceptOrBothRefuse(String encoding, String contentType, boolean accepted) throws Exception {
         UpdateKey key = new UpdateKey();
         String base = world.base() + "/agree-" + SERVICES.incrementAndGet() + "/";
@@ -48,10 +49,14 @@ class CheckAgreesWithInstallationsTest extends LocalWorldTest {
         world.file(base.substring(world.base().length()) + "latest_subchannel", "stable".getBytes(), "text/plain");
 
         boolean installationAccepts;
-        UpdateMeta meta = new UpdateMeta(MetaHttpClient.create("https://velmora.example/", executor), base, executor,
+        UpdateMeta meta = new UpdateMeta(
+                MetaHttpClient.create("https://velmora.example/", executor),
+                base,
+                executor,
                 UpdateMeta.Options.defaults());
         try {
-            meta.getSubchannelInfo("stable", Verifier.create(key.publicKeyBase64())).get(30, TimeUnit.SECONDS);
+            meta.getSubchannelInfo("stable", Verifier.create(key.publicKeyBase64()))
+                    .get(30, TimeUnit.SECONDS);
             installationAccepts = true;
         } catch (ExecutionException e) {
             assertEquals(SecurityException.class, e.getCause().getClass(), String.valueOf(e.getCause()));
@@ -62,8 +67,10 @@ class CheckAgreesWithInstallationsTest extends LocalWorldTest {
         new ServiceCheck(base, key.publicKeyBase64(), new PrintStream(report, true, StandardCharsets.UTF_8))
                 .run(List.of());
         String lines = report.toString(StandardCharsets.UTF_8);
-        String sigLine = lines.lines().filter(line -> line.contains("subchannel/stable/info.json.sig"))
-                .findFirst().orElse("");
+        String sigLine = lines.lines()
+                .filter(line -> line.contains("subchannel/stable/info.json.sig"))
+                .findFirst()
+                .orElse("");
         boolean checkAccepts = sigLine.startsWith("ok ") && sigLine.contains("valid signature");
 
         assertEquals(accepted, installationAccepts, "installation");

@@ -1,6 +1,15 @@
 package brenvo.meta;
 
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertInstanceOf;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
 import brenvo.testing.StderrCapture;
+import java.io.IOException;
+import java.net.URISyntaxException;
+import java.util.Arrays;
+import java.util.List;
 import mjson.Json;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
@@ -9,16 +18,6 @@ import org.junit.jupiter.params.provider.CsvSource;
 import velmora.testkit.Request;
 import velmora.testkit.fabric.FabricMetaService;
 import velmora.testkit.fabric.FabricMetaService.Mode;
-
-import java.io.IOException;
-import java.net.URISyntaxException;
-import java.util.Arrays;
-import java.util.List;
-
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertInstanceOf;
-import static org.junit.jupiter.api.Assertions.assertTrue;
 
 class FabricMetaTest extends LocalWorldTest {
     private static final String PRODUCT = "https://velmora.example/";
@@ -40,12 +39,12 @@ class FabricMetaTest extends LocalWorldTest {
      */
     @ParameterizedTest(name = "{0} -> mirror {1}")
     @CsvSource({
-            "OK NOT_FOUND NOT_FOUND,                    1, 0",
-            "NOT_FOUND OK OK,                           2, 0",
-            "DROP SERVER_ERROR OK,                      3, 0",
-            "SERVER_ERROR NOT_FOUND SERVER_ERROR,       0, 500",
-            "NOT_FOUND SERVER_ERROR NOT_FOUND,          0, 404",
-            "NOT_FOUND NOT_FOUND DROP,                  0, 0",
+        "OK NOT_FOUND NOT_FOUND,                    1, 0",
+        "NOT_FOUND OK OK,                           2, 0",
+        "DROP SERVER_ERROR OK,                      3, 0",
+        "SERVER_ERROR NOT_FOUND SERVER_ERROR,       0, 500",
+        "NOT_FOUND SERVER_ERROR NOT_FOUND,          0, 404",
+        "NOT_FOUND NOT_FOUND DROP,                  0, 0",
     })
     void mirrorsAreTriedInOrderAndTheLastFailureIsPassedOn(String modes, int winner, int lastStatus) throws Exception {
         Mode[] plan = Arrays.stream(modes.split(" ")).map(Mode::valueOf).toArray(Mode[]::new);
@@ -68,7 +67,9 @@ class FabricMetaTest extends LocalWorldTest {
         if (lastStatus != 0) {
             assertEquals("HTTP status " + lastStatus + " for URL " + lastAddress, failure.getMessage());
         } else {
-            assertTrue(failure.getMessage() == null || !failure.getMessage().startsWith("HTTP status"), failure.getMessage());
+            assertTrue(
+                    failure.getMessage() == null || !failure.getMessage().startsWith("HTTP status"),
+                    failure.getMessage());
         }
         // The earlier mirrors' failures travel with it, for the log.
         assertEquals(2, failure.getSuppressed().length);
@@ -86,8 +87,11 @@ class FabricMetaTest extends LocalWorldTest {
         }
         assertTrue(log.contains("INFO brenvo.meta.AbstractMeta - Sending HTTP request to " + first + " \n"), log);
         assertTrue(log.contains("Got response from " + first + " (status 404) \n"), log);
-        assertTrue(log.contains("ERROR brenvo.meta.AbstractMeta - HTTP request failed: java.io.IOException: HTTP status 404 for URL "
-                + first + "\n"), log);
+        assertTrue(
+                log.contains(
+                        "ERROR brenvo.meta.AbstractMeta - HTTP request failed: java.io.IOException: HTTP status 404 for URL "
+                                + first + "\n"),
+                log);
         // A mirror that fails is expected and handled: no stack trace at the default level.
         assertFalse(log.contains("\tat "), log);
         assertTrue(log.contains("Got response from " + second + " (status 200) \n"), log);
@@ -98,7 +102,10 @@ class FabricMetaTest extends LocalWorldTest {
         for (int i = 0; i < 3; i++) service.setMode(i, Mode.NOT_FOUND);
         String log;
         try (StderrCapture stderr = new StderrCapture()) {
-            meta(service.mirrors()).getProfile("1.21.8", "0.17.2").handle((value, error) -> null).join();
+            meta(service.mirrors())
+                    .getProfile("1.21.8", "0.17.2")
+                    .handle((value, error) -> null)
+                    .join();
             log = stderr.text();
         }
         assertEquals(2, log.split("HTTP request failed", -1).length - 1, log);
@@ -118,7 +125,9 @@ class FabricMetaTest extends LocalWorldTest {
     @ParameterizedTest
     @CsvSource({"/_gzip/fabric-meta/1", "/_deflate/fabric-meta/1/", "/_redirect/2/fabric-meta/1"})
     void encodedAndRedirectedAnswersAreReadAndABaseWithoutSlashGetsOne(String path) throws Exception {
-        var profile = meta(List.of(world.base() + path)).getProfile("1.21.8", "0.17.2").get();
+        var profile = meta(List.of(world.base() + path))
+                .getProfile("1.21.8", "0.17.2")
+                .get();
         assertEquals("fabric-loader-0.17.2-1.21.8", profile.at("id").asString());
     }
 
@@ -135,17 +144,22 @@ class FabricMetaTest extends LocalWorldTest {
     void anAddressThatMakesNoRequestFailsItsTurnAndTheNextIsTried(String unusable) throws Exception {
         String log;
         try (StderrCapture stderr = new StderrCapture()) {
-            var profile = meta(List.of(unusable, service.mirror(1))).getProfile("1.21.8", "0.17.2").get();
+            var profile = meta(List.of(unusable, service.mirror(1)))
+                    .getProfile("1.21.8", "0.17.2")
+                    .get();
             assertEquals("fabric-loader-0.17.2-1.21.8", profile.at("id").asString());
             log = stderr.text();
         }
-        assertTrue(log.contains("ERROR brenvo.meta.AbstractMeta - HTTP request failed: java.lang.IllegalArgumentException"),
+        assertTrue(
+                log.contains(
+                        "ERROR brenvo.meta.AbstractMeta - HTTP request failed: java.lang.IllegalArgumentException"),
                 log);
         assertEquals(1, service.requests(1).size());
 
         // As the last address left, its failure is the call's.
         service.setMode(0, Mode.NOT_FOUND);
-        Throwable failure = Futures.failureOf(meta(List.of(service.mirror(0), unusable)).getProfile("1.21.8", "0.17.2"));
+        Throwable failure =
+                Futures.failureOf(meta(List.of(service.mirror(0), unusable)).getProfile("1.21.8", "0.17.2"));
         assertInstanceOf(IllegalArgumentException.class, failure);
     }
 }

@@ -1,14 +1,13 @@
 package brenvo.meta;
 
+import static org.junit.jupiter.api.Assertions.assertThrows;
+
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.ExecutionException;
 import velmora.common.FutureFailures;
 
-import static org.junit.jupiter.api.Assertions.assertThrows;
-
 final class Futures {
-    private Futures() {
-    }
+    private Futures() {}
 
     /** The failure a future completed with, unwrapped from the completion wrappers. */
     static Throwable failureOf(CompletableFuture<?> future) {

@@ -8,8 +8,7 @@ import java.util.zip.Deflater;
 final class GzipBomb {
     private static final int PIECE = 1 << 20;
 
-    private GzipBomb() {
-    }
+    private GzipBomb() {}
 
     /**
      * Gzip of {@code pieces} MiB of zeros. Each MiB is deflated once with a full flush, which

@@ -1,17 +1,5 @@
 package brenvo.meta;
 
-import brenvo.model.PrismMetaInfo.Component;
-import org.junit.jupiter.api.BeforeEach;
-import org.junit.jupiter.api.Test;
-import org.junit.jupiter.api.Timeout;
-import velmora.testkit.prism.PrismMetaService;
-import velmora.testkit.prism.PrismPackages.Requires;
-
-import java.util.ArrayList;
-import java.util.List;
-import java.util.Map;
-import java.util.Optional;
-
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -19,6 +7,17 @@ import static velmora.testkit.prism.PrismPackages.document;
 import static velmora.testkit.prism.PrismPackages.requires;
 import static velmora.testkit.prism.PrismPackages.suggests;
 import static velmora.testkit.prism.PrismPackages.version;
+
+import brenvo.model.PrismMetaInfo.Component;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Map;
+import java.util.Optional;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
+import velmora.testkit.prism.PrismMetaService;
+import velmora.testkit.prism.PrismPackages.Requires;
 
 class PrismMetaTest extends LocalWorldTest {
     private PrismMetaService service;
@@ -35,7 +34,9 @@ class PrismMetaTest extends LocalWorldTest {
 
     /** Each component as "uid@version". */
     private static List<String> listing(List<Component> components) {
-        return components.stream().map(c -> c.uid() + "@" + c.version().orElse("-")).toList();
+        return components.stream()
+                .map(c -> c.uid() + "@" + c.version().orElse("-"))
+                .toList();
     }
 
     @Test
@@ -45,9 +46,16 @@ class PrismMetaTest extends LocalWorldTest {
                 .get();
         // The intermediary's exact-version key is not read: the game version comes from the defaults,
         // and the game's own suggestion picks the LWJGL version.
-        assertEquals(List.of("net.fabricmc.fabric-loader@0.17.2", "net.fabricmc.intermediary@1.21.8",
-                "net.minecraft@1.21.7", "org.lwjgl3@3.3.3"), listing(components));
-        assertEquals(List.of(false, true, false, true), components.stream().map(Component::isVolatile).toList());
+        assertEquals(
+                List.of(
+                        "net.fabricmc.fabric-loader@0.17.2",
+                        "net.fabricmc.intermediary@1.21.8",
+                        "net.minecraft@1.21.7",
+                        "org.lwjgl3@3.3.3"),
+                listing(components));
+        assertEquals(
+                List.of(false, true, false, true),
+                components.stream().map(Component::isVolatile).toList());
         assertEquals("Fabric Loader", components.get(0).name());
     }
 
@@ -57,7 +65,9 @@ class PrismMetaTest extends LocalWorldTest {
                 .put("b", document("b", "B", version("1", requires("d"))))
                 .put("c", document("c", "C", version("1", requires("d"))))
                 .put("d", document("d", "D", version("2"), version("1")));
-        List<Component> components = meta(service.base()).getComponents("a", Optional.empty(), Map.of()).get();
+        List<Component> components = meta(service.base())
+                .getComponents("a", Optional.empty(), Map.of())
+                .get();
         assertEquals(List.of("a@1", "b@1", "d@2", "c@1", "d@2"), listing(components));
         assertEquals(1, service.requests().stream().filter("d"::equals).count());
     }
@@ -66,7 +76,9 @@ class PrismMetaTest extends LocalWorldTest {
     void oneUidWantedAtTwoVersionsIsFetchedForEach() throws Exception {
         service.put("a", document("a", "A", version("1", suggests("d", "1"), requires("d"))))
                 .put("d", document("d", "D", version("2"), version("1")));
-        List<Component> components = meta(service.base()).getComponents("a", Optional.empty(), Map.of()).get();
+        List<Component> components = meta(service.base())
+                .getComponents("a", Optional.empty(), Map.of())
+                .get();
         assertEquals(List.of("a@1", "d@1", "d@2"), listing(components));
         assertEquals(2, service.requests().stream().filter("d"::equals).count());
     }
@@ -76,11 +88,13 @@ class PrismMetaTest extends LocalWorldTest {
     void aGraphThatDoublesAtEveryLevelFailsAfterOneRequestPerPackage() {
         // p0 requires p1 twice, p1 requires p2 twice, ...: 2^40 entries if listed in full.
         for (int i = 0; i < 40; i++) {
-            service.put("p" + i, document("p" + i, "P", version("1", requires("p" + (i + 1)), requires("p" + (i + 1)))));
+            service.put(
+                    "p" + i, document("p" + i, "P", version("1", requires("p" + (i + 1)), requires("p" + (i + 1)))));
         }
         service.put("p40", document("p40", "P", version("1")));
         Throwable failure = Futures.failureOf(meta(service.base()).getComponents("p0", Optional.empty(), Map.of()));
-        assertEquals("Prism metadata for p0 lists more than " + PrismMeta.MAX_PACKAGES + " components",
+        assertEquals(
+                "Prism metadata for p0 lists more than " + PrismMeta.MAX_PACKAGES + " components",
                 failure.getMessage());
         assertEquals(41, service.requests().size(), String.valueOf(service.requests()));
     }
@@ -95,9 +109,12 @@ class PrismMetaTest extends LocalWorldTest {
         }
         service.put("a", document("a", "A", version("1", many.toArray(Requires[]::new))));
         Throwable failure = Futures.failureOf(meta(service.base()).getComponents("a", Optional.empty(), Map.of()));
-        assertEquals("Prism metadata for a requires more than " + PrismMeta.MAX_PACKAGES + " packages",
+        assertEquals(
+                "Prism metadata for a requires more than " + PrismMeta.MAX_PACKAGES + " packages",
                 failure.getMessage());
-        assertTrue(service.requests().size() <= PrismMeta.MAX_PACKAGES, "requests: " + service.requests().size());
+        assertTrue(
+                service.requests().size() <= PrismMeta.MAX_PACKAGES,
+                "requests: " + service.requests().size());
     }
 
     @Test
@@ -107,7 +124,9 @@ class PrismMetaTest extends LocalWorldTest {
                 .put("c", document("c", "C", version("1")))
                 .put("d", document("d", "D", version("1")))
                 .holdUntilAllRequested(java.util.Set.of("b", "c", "d"));
-        List<Component> components = meta(service.base()).getComponents("a", Optional.empty(), Map.of()).get();
+        List<Component> components = meta(service.base())
+                .getComponents("a", Optional.empty(), Map.of())
+                .get();
         assertEquals(List.of("a@1", "b@1", "c@1", "d@1"), listing(components));
     }
 
@@ -129,9 +148,12 @@ class PrismMetaTest extends LocalWorldTest {
             service.put("b" + i, document("b" + i, "B", version("1", grandchildren.toArray(Requires[]::new))));
             children.add(requires("b" + i));
         }
-        service.put("a", document("a", "A", version("1", children.toArray(Requires[]::new)))).holdEach(30);
+        service.put("a", document("a", "A", version("1", children.toArray(Requires[]::new))))
+                .holdEach(30);
 
-        List<Component> components = meta(service.base()).getComponents("a", Optional.empty(), Map.of()).get();
+        List<Component> components = meta(service.base())
+                .getComponents("a", Optional.empty(), Map.of())
+                .get();
 
         assertEquals(expected, listing(components));
         assertTrue(service.peakInFlight() <= PrismMeta.MAX_REQUESTS_IN_FLIGHT, "peak " + service.peakInFlight());
@@ -143,7 +165,8 @@ class PrismMetaTest extends LocalWorldTest {
                 .put("b", document("b", "B", version("3"), version("2"), version("1")))
                 .put("c", document("c", "C", version("3"), version("2"), version("1")));
         List<Component> components = meta(service.base())
-                .getComponents("a", Optional.empty(), Map.of("b", "1", "c", "1")).get();
+                .getComponents("a", Optional.empty(), Map.of("b", "1", "c", "1"))
+                .get();
         assertEquals(List.of("a@1", "b@2", "c@1"), listing(components));
     }
 
@@ -172,20 +195,24 @@ class PrismMetaTest extends LocalWorldTest {
 
     @Test
     void theOverrideAddressIsTriedBeforeTheService() throws Exception {
-        ServiceSettings settings = new ServiceSettings(List.of("http://127.0.0.1:1/"), service.base(),
-                "https://velmora.example/", Optional.empty());
+        ServiceSettings settings = new ServiceSettings(
+                List.of("http://127.0.0.1:1/"), service.base(), "https://velmora.example/", Optional.empty());
         String failingOverride = world.base() + "/_status/503" + PrismMetaService.PREFIX;
         PrismMeta meta = new PrismMeta(Optional.of(failingOverride), settings, executor);
         assertEquals(List.of(failingOverride, service.base()), meta.metaServers());
-        assertFalse(meta.getComponents("org.lwjgl3", Optional.empty(), Map.of()).get().isEmpty());
+        assertFalse(meta.getComponents("org.lwjgl3", Optional.empty(), Map.of())
+                .get()
+                .isEmpty());
     }
 
     @Test
     void anEmptyOverrideFailsItsTurnAndTheServiceAnswers() throws Exception {
-        ServiceSettings settings = new ServiceSettings(List.of("http://127.0.0.1:1/"), service.base(),
-                "https://velmora.example/", Optional.empty());
+        ServiceSettings settings = new ServiceSettings(
+                List.of("http://127.0.0.1:1/"), service.base(), "https://velmora.example/", Optional.empty());
         PrismMeta meta = new PrismMeta(Optional.of(""), settings, executor);
-        assertEquals(List.of("org.lwjgl3@3.3.3"),
-                listing(meta.getComponents("org.lwjgl3", Optional.empty(), Map.of()).get()));
+        assertEquals(
+                List.of("org.lwjgl3@3.3.3"),
+                listing(meta.getComponents("org.lwjgl3", Optional.empty(), Map.of())
+                        .get()));
     }
 }

@@ -1,19 +1,18 @@
 package brenvo.meta;
 
-import mjson.Json;
-import org.junit.jupiter.api.Test;
-import org.junit.jupiter.params.ParameterizedTest;
-import org.junit.jupiter.params.provider.CsvSource;
-import velmora.testkit.fabric.FabricMetaService;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertInstanceOf;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.net.URI;
 import java.net.http.HttpTimeoutException;
 import java.time.Duration;
 import java.util.List;
-
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertInstanceOf;
-import static org.junit.jupiter.api.Assertions.assertTrue;
+import mjson.Json;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.CsvSource;
+import velmora.testkit.fabric.FabricMetaService;
 
 /**
  * Services that answer too slowly, or not at all, fail their attempt within the limits, with a
@@ -22,10 +21,11 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
  * seconds; the rules are the same at their real lengths.
  */
 class SlowServicesTest extends LocalWorldTest {
-    private static final HttpLimits LIMITS = new HttpLimits(Duration.ofMillis(1500), Duration.ofMillis(1500),
-            Duration.ofMillis(1500), Duration.ofMillis(1500), 4096);
+    private static final HttpLimits LIMITS = new HttpLimits(
+            Duration.ofMillis(1500), Duration.ofMillis(1500), Duration.ofMillis(1500), Duration.ofMillis(1500), 4096);
     /** About 60 kB, so a steady trickle of it outlasts every limit above. */
-    private static final String BIG_PROFILE = Json.object("id", "big", "padding", "x".repeat(60_000)).toString();
+    private static final String BIG_PROFILE =
+            Json.object("id", "big", "padding", "x".repeat(60_000)).toString();
 
     private FabricMetaService fabric() {
         FabricMetaService fabric = new FabricMetaService();
@@ -70,7 +70,9 @@ class SlowServicesTest extends LocalWorldTest {
     void aFirstMirrorThatNeverAnswersGivesWayToTheNext() throws Exception {
         FabricMetaService fabric = fabric();
         List<String> mirrors = List.of(faulty("/_silent", fabric.mirror(0)), fabric.mirror(1));
-        assertEquals(Json.read(BIG_PROFILE), meta(mirrors).getProfile("1.21.8", "0.17.2").get());
+        assertEquals(
+                Json.read(BIG_PROFILE),
+                meta(mirrors).getProfile("1.21.8", "0.17.2").get());
         assertEquals(1, fabric.requests(1).size());
     }
 

@@ -1,9 +1,23 @@
 package brenvo.meta;
 
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertInstanceOf;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
 import brenvo.model.BrenvoDownloadInfo;
 import brenvo.model.SubchannelInfo;
 import brenvo.util.SelfJarUtil;
 import brenvo.util.Verifier;
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.List;
+import java.util.Map;
+import java.util.Optional;
+import java.util.OptionalLong;
+import java.util.concurrent.CompletableFuture;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
@@ -13,21 +27,6 @@ import org.junit.jupiter.params.provider.ValueSource;
 import velmora.testkit.update.UpdateKey;
 import velmora.testkit.update.UpdateService;
 import velmora.testkit.update.UpdateService.Signing;
-
-import java.io.IOException;
-import java.nio.file.Files;
-import java.nio.file.Path;
-import java.util.List;
-import java.util.Map;
-import java.util.Optional;
-import java.util.OptionalLong;
-import java.util.concurrent.CompletableFuture;
-
-import static org.junit.jupiter.api.Assertions.assertArrayEquals;
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertInstanceOf;
-import static org.junit.jupiter.api.Assertions.assertTrue;
 
 class UpdateMetaTest extends LocalWorldTest {
     private static final byte[] NEWEST = "the newest agent archive".getBytes();
@@ -48,7 +47,10 @@ class UpdateMetaTest extends LocalWorldTest {
     }
 
     private UpdateMeta meta(Optional<String> override, boolean dontDownload, UpdateMeta.SelfArchive self) {
-        return new UpdateMeta(MetaHttpClient.create("https://velmora.example/", executor), service.base(), executor,
+        return new UpdateMeta(
+                MetaHttpClient.create("https://velmora.example/", executor),
+                service.base(),
+                executor,
                 new UpdateMeta.Options(override, dontDownload, self, this::writeToDir));
     }
 
@@ -72,27 +74,41 @@ class UpdateMetaTest extends LocalWorldTest {
 
     @Test
     void theOverridePropertyAnswersTrimmedWithoutAsking() throws Exception {
-        assertEquals("beta", meta(Optional.of("  beta\t\n"), false, null).getLatestSubchannel().get());
+        assertEquals(
+                "beta",
+                meta(Optional.of("  beta\t\n"), false, null)
+                        .getLatestSubchannel()
+                        .get());
         assertEquals(List.of(), service.requests());
     }
 
     @Test
     void aSignedSubchannelDescriptionIsReadWhole() throws Exception {
         SubchannelInfo info = meta().getSubchannelInfo("stable", verifier()).get();
-        assertEquals(new SubchannelInfo("1.21.8", "0.17.2", service.base(), "version=1\n",
-                Optional.of(service.publicKeyBase64()), Optional.of("stable"), OptionalLong.of(1)), info);
+        assertEquals(
+                new SubchannelInfo(
+                        "1.21.8",
+                        "0.17.2",
+                        service.base(),
+                        "version=1\n",
+                        Optional.of(service.publicKeyBase64()),
+                        Optional.of("stable"),
+                        OptionalLong.of(1)),
+                info);
         assertEquals(List.of("subchannel/stable/info.json", "subchannel/stable/info.json.sig"), service.requests());
     }
 
     /** Document, how its signature is served, and the failure expected (empty: accepted). */
     @ParameterizedTest(name = "{0} {1}")
-    @CsvSource(delimiter = '|', value = {
-            "subchannel/stable/info.json | TAMPERED | Invalidly-signed subchannel info",
-            "latest_brenvo.json          | TAMPERED | Invalidly-signed latest_brenvo.json",
-            "subchannel/stable/info.json | MISSING  | HTTP status 404 for URL ",
-            "latest_brenvo.json          | MISSING  | HTTP status 404 for URL ",
-            "latest_brenvo.json          | VALID    | ''",
-    })
+    @CsvSource(
+            delimiter = '|',
+            value = {
+                "subchannel/stable/info.json | TAMPERED | Invalidly-signed subchannel info",
+                "latest_brenvo.json          | TAMPERED | Invalidly-signed latest_brenvo.json",
+                "subchannel/stable/info.json | MISSING  | HTTP status 404 for URL ",
+                "latest_brenvo.json          | MISSING  | HTTP status 404 for URL ",
+                "latest_brenvo.json          | VALID    | ''",
+            })
     void signaturesAreChecked(String document, Signing signing, String failure) {
         service.setSigning(document, signing);
         CompletableFuture<?> result = document.equals("latest_brenvo.json")
@@ -100,8 +116,9 @@ class UpdateMetaTest extends LocalWorldTest {
                 : meta().getSubchannelInfo("stable", verifier());
         if (failure.isEmpty()) {
             // The service published a placeholder agent first (sequence 1), then NEWEST.
-            assertEquals(new BrenvoDownloadInfo(UpdateService.sha256(NEWEST), UpdateService.AGENT_PATH,
-                    OptionalLong.of(2)), result.join());
+            assertEquals(
+                    new BrenvoDownloadInfo(UpdateService.sha256(NEWEST), UpdateService.AGENT_PATH, OptionalLong.of(2)),
+                    result.join());
             return;
         }
         String message = Futures.failureOf(result).getMessage();
@@ -112,7 +129,8 @@ class UpdateMetaTest extends LocalWorldTest {
     @Test
     void aSignatureByAnotherKeyIsRefused() {
         Optional<Verifier> stranger = Verifier.create(new UpdateKey().publicKeyBase64());
-        assertEquals("Invalidly-signed subchannel info",
+        assertEquals(
+                "Invalidly-signed subchannel info",
                 Futures.failureOf(meta().getSubchannelInfo("stable", stranger)).getMessage());
     }
 
@@ -126,23 +144,30 @@ class UpdateMetaTest extends LocalWorldTest {
     @Test
     void theRunningArchiveIsUsedWhenItIsTheNewest() throws Exception {
         Path self = Files.write(dir.resolve("installer.jar"), NEWEST);
-        assertEquals(self, meta(Optional.empty(), false, () -> self).downloadAgent(verifier()).get());
+        assertEquals(
+                self,
+                meta(Optional.empty(), false, () -> self)
+                        .downloadAgent(verifier())
+                        .get());
         assertEquals(List.of("latest_brenvo.json", "latest_brenvo.json.sig"), service.requests());
     }
 
     @Test
     void anOlderRunningArchiveLeadsToACheckedDownload() throws Exception {
         Path self = Files.write(dir.resolve("installer.jar"), "an older build".getBytes());
-        Path agent = meta(Optional.empty(), false, () -> self).downloadAgent(verifier()).get();
+        Path agent = meta(Optional.empty(), false, () -> self)
+                .downloadAgent(verifier())
+                .get();
         assertEquals(dir.resolve("updated_brenvo_agent.jar"), agent);
         assertArrayEquals(NEWEST, Files.readAllBytes(agent));
-        assertEquals(List.of("latest_brenvo.json", "latest_brenvo.json.sig", UpdateService.AGENT_PATH),
-                service.requests());
+        assertEquals(
+                List.of("latest_brenvo.json", "latest_brenvo.json.sig", UpdateService.AGENT_PATH), service.requests());
     }
 
     @Test
     void anUnlocatableRunningArchiveLeadsToADownload() throws Exception {
-        assertArrayEquals(NEWEST, Files.readAllBytes(meta().downloadAgent(verifier()).get()));
+        assertArrayEquals(
+                NEWEST, Files.readAllBytes(meta().downloadAgent(verifier()).get()));
     }
 
     @Test
@@ -159,19 +184,26 @@ class UpdateMetaTest extends LocalWorldTest {
         service.replaceAgentBytes("something else".getBytes());
         Throwable failure = Futures.failureOf(meta().downloadAgent(verifier()));
         assertTrue(failure.getMessage().contains(UpdateService.sha256(NEWEST)), failure.getMessage());
-        assertTrue(failure.getMessage().contains(UpdateService.sha256("something else".getBytes())),
-                failure.getMessage());
+        assertTrue(
+                failure.getMessage().contains(UpdateService.sha256("something else".getBytes())), failure.getMessage());
         assertFalse(Files.exists(dir.resolve("updated_brenvo_agent.jar")));
     }
 
     @Test
     void aFailedSaveIsReported() {
-        UpdateMeta meta = new UpdateMeta(MetaHttpClient.create("https://velmora.example/", executor), service.base(),
-                executor, new UpdateMeta.Options(Optional.empty(), false, () -> {
-                    throw new SelfJarUtil.CannotAccessJarException("Could not find code source");
-                }, (bytes, name) -> {
-                    throw new IOException("disk full");
-                }));
+        UpdateMeta meta = new UpdateMeta(
+                MetaHttpClient.create("https://velmora.example/", executor),
+                service.base(),
+                executor,
+                new UpdateMeta.Options(
+                        Optional.empty(),
+                        false,
+                        () -> {
+                            throw new SelfJarUtil.CannotAccessJarException("Could not find code source");
+                        },
+                        (bytes, name) -> {
+                            throw new IOException("disk full");
+                        }));
         Throwable failure = Futures.failureOf(meta.downloadAgent(verifier()));
         assertEquals("Failed to save downloaded brenvo agent", failure.getMessage());
         assertEquals("disk full", failure.getCause().getMessage());
@@ -180,11 +212,16 @@ class UpdateMetaTest extends LocalWorldTest {
     @Test
     void dontDownloadAgentUsesTheRunningArchiveWithoutAsking() throws Exception {
         Path self = Files.write(dir.resolve("installer.jar"), "any build".getBytes());
-        assertEquals(self, meta(Optional.empty(), true, () -> self).downloadAgent(verifier()).get());
+        assertEquals(
+                self,
+                meta(Optional.empty(), true, () -> self)
+                        .downloadAgent(verifier())
+                        .get());
         assertEquals(List.of(), service.requests());
         Throwable failure = Futures.failureOf(meta(Optional.empty(), true, () -> {
-            throw new SelfJarUtil.CannotAccessJarException("Could not find code source");
-        }).downloadAgent(verifier()));
+                    throw new SelfJarUtil.CannotAccessJarException("Could not find code source");
+                })
+                .downloadAgent(verifier()));
         assertInstanceOf(SelfJarUtil.CannotAccessJarException.class, failure);
     }
     /**
@@ -192,12 +229,24 @@ class UpdateMetaTest extends LocalWorldTest {
      * that would forge a log line: refused before any address is formed from them.
      */
     @ParameterizedTest(name = "[{index}]")
-    @ValueSource(strings = {"../../other/subchannel/v1", "..", "a/b", "a\\b", "%2e%2e", "v1?x=", "v1#x",
-            "v2\n[main] INFO BRENVO Agent - Successfully run unsup, handing over control to game", "v 1", "\u0000"})
+    @ValueSource(
+            strings = {
+                "../../other/subchannel/v1",
+                "..",
+                "a/b",
+                "a\\b",
+                "%2e%2e",
+                "v1?x=",
+                "v1#x",
+                "v2\n[main] INFO BRENVO Agent - Successfully run unsup, handing over control to game",
+                "v 1",
+                "\u0000"
+            })
     void aNameThatIsNotPlainIsRefusedBeforeAnyAddress(String name) {
         service.setLatestSubchannel(name + "\n");
         Throwable latest = Futures.failureOf(meta().getLatestSubchannel());
-        assertTrue(latest.getMessage().startsWith("The update service names a subchannel that is not a plain name: \""),
+        assertTrue(
+                latest.getMessage().startsWith("The update service names a subchannel that is not a plain name: \""),
                 latest.getMessage());
         assertFalse(latest.getMessage().contains("\n"), "a control character reached the message: " + latest);
         Throwable info = Futures.failureOf(meta().getSubchannelInfo(name, verifier()));
@@ -209,14 +258,18 @@ class UpdateMetaTest extends LocalWorldTest {
     @Test
     void aDescriptionSignedForAnotherSubchannelIsRefused() throws Exception {
         service.publishSubchannel("v1", "version=1\n");
-        service.replay(Map.of("subchannel/v9-security-fix/info.json",
+        service.replay(Map.of(
+                "subchannel/v9-security-fix/info.json",
                 service.capture("subchannel/v1/info.json").get("subchannel/v1/info.json"),
                 "subchannel/v9-security-fix/info.json.sig",
                 service.capture("subchannel/v1/info.json.sig").get("subchannel/v1/info.json.sig")));
-        assertEquals(Optional.of("v1"), meta().getSubchannelInfo("v1", verifier()).get().name());
+        assertEquals(
+                Optional.of("v1"),
+                meta().getSubchannelInfo("v1", verifier()).get().name());
         Throwable failure = Futures.failureOf(meta().getSubchannelInfo("v9-security-fix", verifier()));
         assertInstanceOf(SecurityException.class, failure);
-        assertEquals("The description fetched for subchannel \"v9-security-fix\" is signed for subchannel \"v1\"",
+        assertEquals(
+                "The description fetched for subchannel \"v9-security-fix\" is signed for subchannel \"v1\"",
                 failure.getMessage());
     }
 
@@ -228,7 +281,8 @@ class UpdateMetaTest extends LocalWorldTest {
     void aReplayedOlderAgentDescriptorIsRefused() throws Exception {
         Map<String, byte[]> old = service.capture("latest_brenvo.json", "latest_brenvo.json.sig");
         service.setAgent("a newer agent archive".getBytes());
-        UpdateMeta.AgentDownload newest = meta().downloadAgent(verifier(), OptionalLong.of(2)).get();
+        UpdateMeta.AgentDownload newest =
+                meta().downloadAgent(verifier(), OptionalLong.of(2)).get();
         assertEquals(OptionalLong.of(3), newest.sequence());
         assertArrayEquals("a newer agent archive".getBytes(), Files.readAllBytes(newest.path()));
         Files.delete(newest.path());
@@ -246,13 +300,15 @@ class UpdateMetaTest extends LocalWorldTest {
      */
     @Test
     void aDescriptorWithoutSequenceIsAcceptedUntilTheInstallationHoldsOne() throws Exception {
-        service.setDescriptor("{\"sha256\":\"" + UpdateService.sha256(NEWEST) + "\",\"path\":\""
-                + UpdateService.AGENT_PATH + "\"}");
-        UpdateMeta.AgentDownload download = meta().downloadAgent(verifier(), OptionalLong.empty()).get();
+        service.setDescriptor(
+                "{\"sha256\":\"" + UpdateService.sha256(NEWEST) + "\",\"path\":\"" + UpdateService.AGENT_PATH + "\"}");
+        UpdateMeta.AgentDownload download =
+                meta().downloadAgent(verifier(), OptionalLong.empty()).get();
         assertArrayEquals(NEWEST, Files.readAllBytes(download.path()));
         assertEquals(OptionalLong.empty(), download.sequence());
         Throwable failure = Futures.failureOf(meta().downloadAgent(verifier(), OptionalLong.of(1)));
-        assertEquals("Refusing to go back from agent sequence 1 to an agent descriptor that carries no sequence",
+        assertEquals(
+                "Refusing to go back from agent sequence 1 to an agent descriptor that carries no sequence",
                 failure.getMessage());
     }
 
@@ -262,7 +318,7 @@ class UpdateMetaTest extends LocalWorldTest {
         service.setDescriptor("{\"sha256\":\"" + UpdateService.sha256(NEWEST) + "\",\"path\":\""
                 + UpdateService.AGENT_PATH + "\",\"sequence\":" + sequence + "}");
         Throwable failure = Futures.failureOf(meta().getBrenvoDownloadInfo(verifier()));
-        assertTrue(failure.getMessage().startsWith("sequence is not a whole number of at least 0"),
-                failure.getMessage());
+        assertTrue(
+                failure.getMessage().startsWith("sequence is not a whole number of at least 0"), failure.getMessage());
     }
 }

@@ -1,23 +1,26 @@
 package brenvo.model;
 
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+
 import brenvo.util.JsonUtil.JsonParseException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Path;
+import java.util.Base64;
+import java.util.Optional;
 import mjson.Json;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 
-import java.nio.charset.StandardCharsets;
-import java.nio.file.Path;
-import java.util.Base64;
-import java.util.Optional;
-
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertThrows;
-
 class AgentConfigTest {
-    private static final SubchannelInfo INFO = new SubchannelInfo("1.21.8", "0.17.2",
-            "https://updates.velmora.example/brenvo/", "[sources]\nurl=https://x/\n", Optional.of("MCowBQYDK2VwAyEA"));
+    private static final SubchannelInfo INFO = new SubchannelInfo(
+            "1.21.8",
+            "0.17.2",
+            "https://updates.velmora.example/brenvo/",
+            "[sources]\nurl=https://x/\n",
+            Optional.of("MCowBQYDK2VwAyEA"));
 
     @Test
     void base64RoundTripKeepsEveryField() {
@@ -33,8 +36,11 @@ class AgentConfigTest {
     void jsonFormIsFlatAndOmitsAbsentOptionals() {
         SubchannelInfo noKey = new SubchannelInfo("1.21.8", "0.17.2", "https://u/brenvo/", "a=b", Optional.empty());
         Json json = new AgentConfig("velmora", Optional.empty(), "", noKey, Optional.empty()).toJson();
-        assertEquals(Json.read("{\"installName\":\"velmora\",\"subchannel\":\"\",\"mcVersion\":\"1.21.8\","
-                + "\"loaderVersion\":\"0.17.2\",\"updateUriPrefix\":\"https://u/brenvo/\",\"unsupConfig\":\"YT1i\"}"), json);
+        assertEquals(
+                Json.read(
+                        "{\"installName\":\"velmora\",\"subchannel\":\"\",\"mcVersion\":\"1.21.8\","
+                                + "\"loaderVersion\":\"0.17.2\",\"updateUriPrefix\":\"https://u/brenvo/\",\"unsupConfig\":\"YT1i\"}"),
+                json);
         String b64 = new AgentConfig("velmora", Optional.empty(), "", noKey, Optional.empty()).toBase64();
         assertEquals(json.toString(), new String(Base64.getDecoder().decode(b64), StandardCharsets.UTF_8));
     }
@@ -52,12 +58,14 @@ class AgentConfigTest {
     }
 
     @ParameterizedTest(name = "{0}")
-    @CsvSource(delimiter = '|', value = {
-            "not base64 at all!      | Could not parse encoded config",
-            "e25vdCBqc29u            | Could not parse config",
-            "e30=                    | No such key installName",
-            "eyJpbnN0YWxsTmFtZSI6MX0= | installName is not a string: 1",
-    })
+    @CsvSource(
+            delimiter = '|',
+            value = {
+                "not base64 at all!      | Could not parse encoded config",
+                "e25vdCBqc29u            | Could not parse config",
+                "e30=                    | No such key installName",
+                "eyJpbnN0YWxsTmFtZSI6MX0= | installName is not a string: 1",
+            })
     void badEncodedConfigurations(String text, String message) {
         JsonParseException e = assertThrows(JsonParseException.class, () -> AgentConfig.parseB64(text));
         assertEquals(message, e.getMessage());
@@ -74,8 +82,10 @@ class AgentConfigTest {
 
     @Test
     void downloadInfoTreatsAMissingOrOddDigestAsEmpty() {
-        assertEquals(new BrenvoDownloadInfo("", "a.jar"), BrenvoDownloadInfo.parseJson(Json.read("{\"path\":\"a.jar\"}")));
-        assertEquals(new BrenvoDownloadInfo("", "a.jar"),
+        assertEquals(
+                new BrenvoDownloadInfo("", "a.jar"), BrenvoDownloadInfo.parseJson(Json.read("{\"path\":\"a.jar\"}")));
+        assertEquals(
+                new BrenvoDownloadInfo("", "a.jar"),
                 BrenvoDownloadInfo.parseJson(Json.read("{\"sha256\":5,\"path\":\"a.jar\"}")));
         assertThrows(JsonParseException.class, () -> BrenvoDownloadInfo.parseJson(Json.read("{\"sha256\":\"ab\"}")));
     }

@@ -13,7 +13,6 @@ import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.util.List;
 import java.util.stream.Stream;
-
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 
@@ -24,7 +23,9 @@ class DownloadUtilTest {
         Path dir = DownloadUtil.getTmpDir();
         assertTrue(Files.isDirectory(dir));
         assertTrue(dir.getFileName().toString().startsWith("brenvo-"), dir.toString());
-        assertEquals(Path.of(System.getProperty("java.io.tmpdir")).toRealPath(), dir.getParent().toRealPath());
+        assertEquals(
+                Path.of(System.getProperty("java.io.tmpdir")).toRealPath(),
+                dir.getParent().toRealPath());
         assertEquals(dir, DownloadUtil.getTmpDir());
     }
 
@@ -34,7 +35,8 @@ class DownloadUtilTest {
         assertEquals(DownloadUtil.getTmpDir().resolve("dl-test-bytes.bin"), written);
         assertArrayEquals(new byte[] {1, 2, 3}, Files.readAllBytes(written));
 
-        assertThrows(FileAlreadyExistsException.class, () -> DownloadUtil.writeBytes(new byte[] {9}, "dl-test-bytes.bin"));
+        assertThrows(
+                FileAlreadyExistsException.class, () -> DownloadUtil.writeBytes(new byte[] {9}, "dl-test-bytes.bin"));
         assertArrayEquals(new byte[] {1, 2, 3}, Files.readAllBytes(written));
     }
 
@@ -44,7 +46,8 @@ class DownloadUtilTest {
         try (InputStream in = DownloadUtil.class.getResourceAsStream("/lang/brenvo.properties")) {
             assertArrayEquals(in.readAllBytes(), Files.readAllBytes(copy));
         }
-        assertThrows(FileAlreadyExistsException.class,
+        assertThrows(
+                FileAlreadyExistsException.class,
                 () -> DownloadUtil.copyFileFromResources("/lang/brenvo.properties", "dl-test-lang.properties"));
     }
 
@@ -57,13 +60,23 @@ class DownloadUtilTest {
         Path tmp = Files.createDirectory(dir.resolve("tmp"));
         Path out = dir.resolve("out.txt");
         String java = Path.of(System.getProperty("java.home"), "bin", "java").toString();
-        Process child = new ProcessBuilder(java, "-Djava.io.tmpdir=" + tmp, "-cp", System.getProperty("java.class.path"),
-                FreshProcess.class.getName()).redirectErrorStream(true).redirectOutput(out.toFile()).start();
+        Process child = new ProcessBuilder(
+                        java,
+                        "-Djava.io.tmpdir=" + tmp,
+                        "-cp",
+                        System.getProperty("java.class.path"),
+                        FreshProcess.class.getName())
+                .redirectErrorStream(true)
+                .redirectOutput(out.toFile())
+                .start();
         assertEquals(0, child.waitFor(), Files.readString(out));
-        List<String> lines = Files.readAllLines(out).stream().filter(l -> l.startsWith("scratch ")).toList();
+        List<String> lines = Files.readAllLines(out).stream()
+                .filter(l -> l.startsWith("scratch "))
+                .toList();
         assertEquals(2, lines.size(), Files.readString(out));
         assertEquals("scratch after missing resource: []", lines.get(0));
-        assertTrue(lines.get(1).matches("scratch after writes: \\[(brenvo-[^,/]+), \\1/a.bin, \\1/b.properties]"),
+        assertTrue(
+                lines.get(1).matches("scratch after writes: \\[(brenvo-[^,/]+), \\1/a.bin, \\1/b.properties]"),
                 lines.get(1));
     }
 
@@ -84,15 +97,18 @@ class DownloadUtilTest {
 
         private static List<String> listing(Path root) throws IOException {
             try (Stream<Path> files = Files.walk(root)) {
-                return files.filter(f -> !f.equals(root)).map(f -> root.relativize(f).toString().replace('\\', '/'))
-                        .sorted().toList();
+                return files.filter(f -> !f.equals(root))
+                        .map(f -> root.relativize(f).toString().replace('\\', '/'))
+                        .sorted()
+                        .toList();
             }
         }
     }
 
     @Test
     void missingResourceIsNamed() throws IOException {
-        var e = assertThrows(NoSuchFileException.class,
+        var e = assertThrows(
+                NoSuchFileException.class,
                 () -> DownloadUtil.copyFileFromResources("/no/such/resource", "dl-test-missing"));
         assertEquals("/no/such/resource", e.getMessage());
         assertTrue(Files.notExists(DownloadUtil.getTmpDir().resolve("dl-test-missing")));

@@ -1,15 +1,14 @@
 package brenvo.util;
 
-import org.junit.jupiter.api.Test;
-import org.junit.jupiter.api.Timeout;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
 
 import java.io.IOException;
 import java.io.OutputStream;
 import java.util.ArrayList;
 import java.util.List;
-
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertThrows;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
 
 @Timeout(10)
 class DualOutputStreamTest {
@@ -56,15 +55,26 @@ class DualOutputStreamTest {
     @Test
     void everyCallReachesTheFirstStreamThenTheSecond() throws IOException {
         List<String> journal = new ArrayList<>();
-        try (OutputStream dual = new DualOutputStream(new Recording("1", journal, false),
-                new Recording("2", journal, false))) {
+        try (OutputStream dual =
+                new DualOutputStream(new Recording("1", journal, false), new Recording("2", journal, false))) {
             dual.write('a');
             dual.write("bc".getBytes());
             dual.write("xdey".getBytes(), 1, 2);
             dual.flush();
         }
-        assertEquals(List.of("1 byte a", "2 byte a", "1 bytes bc", "2 bytes bc", "1 bytes de", "2 bytes de",
-                "1 flush", "2 flush", "1 close", "2 close"), journal);
+        assertEquals(
+                List.of(
+                        "1 byte a",
+                        "2 byte a",
+                        "1 bytes bc",
+                        "2 bytes bc",
+                        "1 bytes de",
+                        "2 bytes de",
+                        "1 flush",
+                        "2 flush",
+                        "1 close",
+                        "2 close"),
+                journal);
     }
 
     @Test

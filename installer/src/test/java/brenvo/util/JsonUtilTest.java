@@ -4,26 +4,26 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 
 import java.util.Optional;
-
+import mjson.Json;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
-
-import mjson.Json;
 
 class JsonUtilTest {
     static final Json DOC = Json.read("""
             {"a": 1, "s": "text", "n": null, "t": true, "f": false, "volatile": "true", "o": {"x": [1, "y"]}}""");
 
     @ParameterizedTest
-    @CsvSource(delimiter = '|', value = {
-        "a | a is not a string: 1",
-        "b | No such key b",
-        "n | n is not a string: null",
-        "t | t is not a string: true",
-        "o | o is not a string: {\"x\":[1,\"y\"]}",
-    })
+    @CsvSource(
+            delimiter = '|',
+            value = {
+                "a | a is not a string: 1",
+                "b | No such key b",
+                "n | n is not a string: null",
+                "t | t is not a string: true",
+                "o | o is not a string: {\"x\":[1,\"y\"]}",
+            })
     void strictReaderNamesTheProblem(String key, String message) {
         var e = assertThrows(JsonUtil.JsonParseException.class, () -> JsonUtil.getStringOrFail(DOC, key));
         assertEquals(message, e.getMessage());
@@ -31,17 +31,20 @@ class JsonUtilTest {
 
     /** Lenient readers: (key, optional string, string or empty, boolean or false); "-" stands for none. */
     @ParameterizedTest
-    @CsvSource(delimiter = '|', value = {
-        "s        | text | text | false",
-        "a        | -    | ''   | false",
-        "missing  | -    | ''   | false",
-        "n        | -    | ''   | false",
-        "t        | -    | ''   | true",
-        "f        | -    | ''   | false",
-        "volatile | true | true | false",
-    })
+    @CsvSource(
+            delimiter = '|',
+            value = {
+                "s        | text | text | false",
+                "a        | -    | ''   | false",
+                "missing  | -    | ''   | false",
+                "n        | -    | ''   | false",
+                "t        | -    | ''   | true",
+                "f        | -    | ''   | false",
+                "volatile | true | true | false",
+            })
     void lenientReaders(String key, String optional, String orEmpty, boolean bool) {
-        assertEquals("-".equals(optional) ? Optional.empty() : Optional.of(optional), JsonUtil.getOptionalString(DOC, key));
+        assertEquals(
+                "-".equals(optional) ? Optional.empty() : Optional.of(optional), JsonUtil.getOptionalString(DOC, key));
         assertEquals(orEmpty, JsonUtil.getStringOrEmpty(DOC, key));
         assertEquals(bool, JsonUtil.getBooleanOrFalse(DOC, key));
         if (!"-".equals(optional)) {
@@ -50,17 +53,21 @@ class JsonUtilTest {
     }
 
     @ParameterizedTest
-    @CsvSource(delimiter = '|', value = {
-        "[1,2]  | Expected an object holding k, got: [1,2]",
-        "\"s\"    | Expected an object holding k, got: \"s\"",
-        "null   | Expected an object holding k, got: null",
-    })
+    @CsvSource(
+            delimiter = '|',
+            value = {
+                "[1,2]  | Expected an object holding k, got: [1,2]",
+                "\"s\"    | Expected an object holding k, got: \"s\"",
+                "null   | Expected an object holding k, got: null",
+            })
     void everyReaderNamesADocumentThatIsNoObject(String document, String message) {
         Json json = Json.read(document);
         for (var reader : java.util.List.<Runnable>of(
                 () -> JsonUtil.getStringOrFail(json, "k"), () -> JsonUtil.getOptionalString(json, "k"),
                 () -> JsonUtil.getStringOrEmpty(json, "k"), () -> JsonUtil.getBooleanOrFalse(json, "k"))) {
-            assertEquals(message, assertThrows(JsonUtil.JsonParseException.class, reader::run).getMessage());
+            assertEquals(
+                    message,
+                    assertThrows(JsonUtil.JsonParseException.class, reader::run).getMessage());
         }
     }
 
@@ -78,8 +85,8 @@ class JsonUtilTest {
         reader.join();
         assertEquals(Json.read(deepest), read.get());
 
-        var e = assertThrows(JsonUtil.JsonParseException.class,
-                () -> JsonUtil.read("[".repeat(limit + 1) + "]".repeat(limit + 1)));
+        var e = assertThrows(
+                JsonUtil.JsonParseException.class, () -> JsonUtil.read("[".repeat(limit + 1) + "]".repeat(limit + 1)));
         assertEquals("JSON nested deeper than " + limit + " levels at character " + limit, e.getMessage());
 
         String text = "\\\"" + "[{".repeat(limit);

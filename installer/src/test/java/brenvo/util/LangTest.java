@@ -11,7 +11,6 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Optional;
-
 import org.junit.jupiter.api.Test;
 
 class LangTest {
@@ -32,15 +31,25 @@ class LangTest {
         {"window.installer.message.selectedlauncher", "%1$s will be installed to: %2$s"},
         {"window.launcherselect.message", "Select the launcher to install Velmora to:"},
         {"error.nolaunchers.title", "No launchers found"},
-        {"error.nolaunchers.message", "The installer couldn't find any launchers to install Minecraft to. The following launchers are supported:\n- The official Minecraft launcher.\n- Prism Launcher."},
+        {
+            "error.nolaunchers.message",
+            "The installer couldn't find any launchers to install Minecraft to. The following launchers are supported:\n- The official Minecraft launcher.\n- Prism Launcher."
+        },
         {"error.updating.title", "Problem updating modpack"},
-        {"error.updating.message", "There was a problem updating the modpack. Please try again, or ask for help on our discord.\nThe problem was:\n"},
+        {
+            "error.updating.message",
+            "There was a problem updating the modpack. Please try again, or ask for help on our discord.\nThe problem was:\n"
+        },
         {"error.installing.title", "Problem installing modpack"},
-        {"error.installing.message", "There was a problem installing the modpack. Please try again, or ask for help on our discord.\nThe problem was:\n"},
+        {
+            "error.installing.message",
+            "There was a problem installing the modpack. Please try again, or ask for help on our discord.\nThe problem was:\n"
+        },
         {"dialog.launcheropen.title", "Launcher Open"},
         {"dialog.launcheropen.message", "The Minecraft launcher seems to be open. Please close it before continuing."},
         {"dialog.installed.message", "The modpack has been installed."},
-        {"dialog.updated.message", "The modpack has been updated. You can now re-open the Minecraft launcher and play!"},
+        {"dialog.updated.message", "The modpack has been updated. You can now re-open the Minecraft launcher and play!"
+        },
         {"installer.vanilla.task.installing", "Installing"},
         {"installer.vanilla.task.launcherclose", "Waiting for Minecraft launcher to close"},
         {"installer.vanilla.task.brenvo", "Installing Brenvo"},
@@ -56,8 +65,14 @@ class LangTest {
         {"installer.prism.task.version.download", "Downloading Minecraft version"},
         {"installer.prism.task.version.install", "Installing Minecraft version"},
         {"installer.prism.task.profile", "Installing Minecraft profile"},
-        {"window.installer.label.message", "<html>This installer will create a new profile in your Minecraft launcher and install the mods.</html>"},
-        {"window.updater.label.message", "<html>The Velmora modpack is ready to be updated!<br />The Minecraft launcher needs to be closed for the update.<br />Please close the Minecraft launcher, then click Update.</html>"},
+        {
+            "window.installer.label.message",
+            "<html>This installer will create a new profile in your Minecraft launcher and install the mods.</html>"
+        },
+        {
+            "window.updater.label.message",
+            "<html>The Velmora modpack is ready to be updated!<br />The Minecraft launcher needs to be closed for the update.<br />Please close the Minecraft launcher, then click Update.</html>"
+        },
         {"window.updater.button.update", "Update"},
         {"window.installer.button.settings", "Settings"},
         {"dialog.settings.displayname", "Profile Name"},
@@ -69,7 +84,10 @@ class LangTest {
     void fileIsTheTableByteForByte() throws IOException {
         StringBuilder expected = new StringBuilder();
         for (String[] row : TABLE) {
-            expected.append(row[0]).append('=').append(row[1].replace("\n", "\\n")).append('\n');
+            expected.append(row[0])
+                    .append('=')
+                    .append(row[1].replace("\n", "\\n"))
+                    .append('\n');
         }
         expected.append("\n\n");
         byte[] bytes = resourceBytes();
@@ -95,7 +113,8 @@ class LangTest {
     void formatsArgumentsByPositionAndOrder() {
         Path root = Path.of("/home/player/.minecraft");
         assertEquals("Minecraft Launcher at " + root, Lang.get("launcher.installedat", "Minecraft Launcher", root));
-        assertEquals("My Pack will be installed to: Prism Launcher",
+        assertEquals(
+                "My Pack will be installed to: Prism Launcher",
                 Lang.get("window.installer.message.selectedlauncher", "My Pack", "Prism Launcher"));
         assertEquals("Installing to: %s".formatted("x"), Lang.get("window.installer.message.installingto", "x"));
     }
@@ -105,7 +124,8 @@ class LangTest {
         assertEquals("no.such.key", Lang.get("no.such.key"));
         assertFalse(Lang.has("no.such.key"));
         assertEquals(Optional.empty(), Lang.maybeGet("no.such.key"));
-        assertEquals(Optional.of("Waiting for Prism Launcher to close"),
+        assertEquals(
+                Optional.of("Waiting for Prism Launcher to close"),
                 Lang.maybeGet("installer.prism.task.launcherclose", "Prism Launcher"));
     }
 

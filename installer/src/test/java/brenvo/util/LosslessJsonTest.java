@@ -1,25 +1,26 @@
 package brenvo.util;
 
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
 import mjson.Json;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.ValueSource;
 
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertThrows;
-import static org.junit.jupiter.api.Assertions.assertTrue;
-
 class LosslessJsonTest {
     /** Compact documents come back character for character (objects of one key: mjson keeps no key order). */
     @ParameterizedTest
-    @ValueSource(strings = {
-            "[1e400,-1e-400,0,-0,-0.0,1E+2,1.50,12345678901234567890123,9223372036854775808,1e-000000000999999999]",
-            "{\"b\":{\"c\":[1,true,false,null,\"x\",[],{}]}}",
-            "[{\"lone\":\"\\ud800\"},{\"\\udfff\":\"\\ud800\\ud800\"},{\"tail\":\"a\\udbff\"}]",
-            "1e400",
-            "\"\\u0000\\t\\n\\\"\\\\\"",
-    })
+    @ValueSource(
+            strings = {
+                "[1e400,-1e-400,0,-0,-0.0,1E+2,1.50,12345678901234567890123,9223372036854775808,1e-000000000999999999]",
+                "{\"b\":{\"c\":[1,true,false,null,\"x\",[],{}]}}",
+                "[{\"lone\":\"\\ud800\"},{\"\\udfff\":\"\\ud800\\ud800\"},{\"tail\":\"a\\udbff\"}]",
+                "1e400",
+                "\"\\u0000\\t\\n\\\"\\\\\"",
+            })
     void compactDocumentsComeBackUnchanged(String text) throws Exception {
         assertEquals(text, LosslessJson.write(LosslessJson.parse(text, "test")));
     }
@@ -36,7 +37,9 @@ class LosslessJsonTest {
     @Test
     void aCopiedTreeKeepsTheNumbersText() throws Exception {
         Json json = LosslessJson.parse("{\"a\":{\"b\":1e400}}", "test");
-        assertEquals("{\"x\":{\"b\":1e400}}", LosslessJson.write(Json.object().set("x", json.at("a").dup())));
+        assertEquals(
+                "{\"x\":{\"b\":1e400}}",
+                LosslessJson.write(Json.object().set("x", json.at("a").dup())));
     }
 
     @ParameterizedTest(name = "{0}")
@@ -54,16 +57,16 @@ class LosslessJsonTest {
             huge exponent      | '[0,1e1234567890]'       | a number with an exponent too large to read at line 1, column 4
             """)
     void malformedTextIsRefusedWithItsPlace(String name, String text, String message) {
-        LosslessJson.RefusedException e = assertThrows(LosslessJson.RefusedException.class,
-                () -> LosslessJson.parse(text, "doc.json"));
+        LosslessJson.RefusedException e =
+                assertThrows(LosslessJson.RefusedException.class, () -> LosslessJson.parse(text, "doc.json"));
         assertTrue(e.getMessage().startsWith("doc.json: " + message + " (character "), e.getMessage());
     }
 
     @Test
     void nestingDeeperThanTheLimitIsRefusedWithoutOverflowingTheStack() {
         String deep = "[".repeat(100_000) + "]".repeat(100_000);
-        LosslessJson.RefusedException e = assertThrows(LosslessJson.RefusedException.class,
-                () -> LosslessJson.parse(deep, "doc.json"));
+        LosslessJson.RefusedException e =
+                assertThrows(LosslessJson.RefusedException.class, () -> LosslessJson.parse(deep, "doc.json"));
         assertTrue(e.getMessage().contains("nested deeper than"), e.getMessage());
     }
 }

@@ -1,13 +1,11 @@
 package brenvo.util;
 
-import mjson.Json;
-
-import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.Base64;
 import java.util.Collections;
 import java.util.List;
 import java.util.Random;
+import mjson.Json;
 
 /**
  * Prints how long reading and writing back a profiles document takes with the lossless
@@ -16,8 +14,7 @@ import java.util.Random;
  * bench/profiles-json.sh; argument: the number of timed runs per size.
  */
 public final class ProfilesJsonBenchmark {
-    private ProfilesJsonBenchmark() {
-    }
+    private ProfilesJsonBenchmark() {}
 
     public static void main(String[] args) throws Exception {
         int runs = Integer.parseInt(args[0]);
@@ -31,8 +28,9 @@ public final class ProfilesJsonBenchmark {
             Json tree = LosslessJson.parse(text, "bench");
             System.gc();
             long held = usedHeap() - before;
-            System.out.printf("%-8s %12.1f %12.1f %8.2f %14.1f%n", megabytes + " MiB", plain, lossless,
-                    lossless / plain, held / 1048576.0);
+            System.out.printf(
+                    "%-8s %12.1f %12.1f %8.2f %14.1f%n",
+                    megabytes + " MiB", plain, lossless, lossless / plain, held / 1048576.0);
             if (tree.at("profiles") == null) {
                 throw new AssertionError("no profiles");
             }
@@ -45,14 +43,22 @@ public final class ProfilesJsonBenchmark {
         byte[] icon = new byte[3 * 1024];
         random.nextBytes(icon);
         String iconText = "data:image/png;base64," + Base64.getEncoder().encodeToString(icon);
-        StringBuilder out = new StringBuilder("{\"settings\":{\"locale\":\"en-us\",\"crashAssistance\":true},"
-                + "\"version\":3,\"profiles\":{");
+        StringBuilder out = new StringBuilder(
+                "{\"settings\":{\"locale\":\"en-us\",\"crashAssistance\":true}," + "\"version\":3,\"profiles\":{");
         for (int i = 0; out.length() < bytes; i++) {
-            out.append(i == 0 ? "" : ",").append("\"profile-").append(i).append("\":{\"name\":\"Pack ").append(i)
+            out.append(i == 0 ? "" : ",")
+                    .append("\"profile-")
+                    .append(i)
+                    .append("\":{\"name\":\"Pack ")
+                    .append(i)
                     .append("\",\"type\":\"custom\",\"created\":\"2026-01-01T00:00:00.000Z\",")
-                    .append("\"lastUsed\":\"1970-01-01T00:00:00Z\",\"javaArgs\":\"-Xmx").append(2 + i % 6)
-                    .append("G\",\"resolution\":{\"width\":854,\"height\":480},\"icon\":\"").append(iconText)
-                    .append("\",\"lastVersionId\":\"1.21.").append(i % 9).append("\"}");
+                    .append("\"lastUsed\":\"1970-01-01T00:00:00Z\",\"javaArgs\":\"-Xmx")
+                    .append(2 + i % 6)
+                    .append("G\",\"resolution\":{\"width\":854,\"height\":480},\"icon\":\"")
+                    .append(iconText)
+                    .append("\",\"lastVersionId\":\"1.21.")
+                    .append(i % 9)
+                    .append("\"}");
         }
         return out.append("}}").toString();
     }

@@ -3,6 +3,7 @@ package brenvo.util;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 
+import brenvo.util.SelfJarUtil.CannotAccessJarException;
 import java.io.File;
 import java.net.URL;
 import java.nio.file.Files;
@@ -10,11 +11,8 @@ import java.nio.file.Path;
 import java.security.CodeSource;
 import java.security.cert.Certificate;
 import java.util.List;
-
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
-
-import brenvo.util.SelfJarUtil.CannotAccessJarException;
 
 /** Locating the archive from loose classes and from odd code locations; the archive case is in InstallerArchiveIT. */
 class SelfJarUtilTest {
@@ -23,7 +21,11 @@ class SelfJarUtilTest {
 
     @Test
     void looseClassesAreNotAnArchive() throws Exception {
-        Path classes = Path.of(SelfJarUtil.class.getProtectionDomain().getCodeSource().getLocation().toURI());
+        Path classes = Path.of(SelfJarUtil.class
+                .getProtectionDomain()
+                .getCodeSource()
+                .getLocation()
+                .toURI());
         var e = assertThrows(CannotAccessJarException.class, SelfJarUtil::getThisJarPath);
         assertEquals("Path is not a JAR file: " + classes, e.getMessage());
     }
@@ -41,8 +43,8 @@ class SelfJarUtilTest {
             {dir.resolve("absent.jar").toUri().toString(), "Path is not a JAR file: " + dir.resolve("absent.jar")},
         };
         for (String[] c : cases) {
-            CodeSource source = c[0] == null ? null
-                    : new CodeSource(c[0].isEmpty() ? null : new URL(c[0]), (Certificate[]) null);
+            CodeSource source =
+                    c[0] == null ? null : new CodeSource(c[0].isEmpty() ? null : new URL(c[0]), (Certificate[]) null);
             var e = assertThrows(CannotAccessJarException.class, () -> SelfJarUtil.jarPathOf(source), c[1]);
             assertEquals(c[1], e.getMessage());
         }
@@ -54,7 +56,8 @@ class SelfJarUtilTest {
         Path jar = dir.resolve("a.jar");
         ProcessBuilder builder = SelfJarUtil.runJarBuilder(jar, List.of("-Xmx64m", "-Dx=y"), "--update", "two words");
         String java = System.getProperty("java.home") + File.separator + "bin" + File.separator + "java";
-        assertEquals(List.of(java, "-Xmx64m", "-Dx=y", "-jar", jar.toString(), "--update", "two words"), builder.command());
+        assertEquals(
+                List.of(java, "-Xmx64m", "-Dx=y", "-jar", jar.toString(), "--update", "two words"), builder.command());
         assertEquals(null, builder.directory());
     }
 }

@@ -18,8 +18,7 @@ final class Arguments {
     private final Map<String, List<String>> values = new HashMap<>();
     private final List<String> positional = new ArrayList<>();
 
-    private Arguments() {
-    }
+    private Arguments() {}
 
     static Arguments parse(List<String> args, Set<String> valueOptions, Set<String> flags) throws UsageException {
         Arguments parsed = new Arguments();

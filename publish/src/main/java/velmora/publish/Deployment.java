@@ -13,8 +13,7 @@ import java.util.OptionalLong;
  * that every installation would refuse is never made.
  */
 final class Deployment {
-    private Deployment() {
-    }
+    private Deployment() {}
 
     /** The subchannel latest_subchannel names now, or null when there is none. */
     static String promoted(UpdateDirectory dir) {
@@ -39,8 +38,10 @@ final class Deployment {
         if (promoted != null) {
             Map<String, Object> info = Publisher.document(dir, UpdateDirectory.infoPath(promoted));
             if (info != null && info.get("publicKey") instanceof String key) {
-                keys.putIfAbsent(key, "the publicKey of the promoted subchannel \"" + promoted
-                        + "\", which its installations check with");
+                keys.putIfAbsent(
+                        key,
+                        "the publicKey of the promoted subchannel \"" + promoted
+                                + "\", which its installations check with");
             }
         }
         return keys;
@@ -60,8 +61,8 @@ final class Deployment {
         Map<String, Object> info = Publisher.document(dir, path);
         if (info == null) throw new PublishException(dir.file(path) + " is not a JSON object");
         if (info.containsKey("name") && !name.equals(info.get("name"))) {
-            throw new PublishException(dir.file(path) + " is signed for subchannel " + info.get("name")
-                    + ", not \"" + name + "\"; installations would refuse it");
+            throw new PublishException(dir.file(path) + " is signed for subchannel " + info.get("name") + ", not \""
+                    + name + "\"; installations would refuse it");
         }
         Map<String, String> keys = keys(dir, givenKey);
         if (keys.isEmpty() && info.get("publicKey") instanceof String own) {
@@ -81,8 +82,9 @@ final class Deployment {
         if (current.isEmpty()) return;
         OptionalLong offered = Publisher.sequence(info);
         if (offered.isEmpty() || offered.getAsLong() <= current.getAsLong()) {
-            throw new PublishException("subchannel \"" + name + "\" (" + (offered.isEmpty() ? "no sequence"
-                    : "sequence " + offered.getAsLong()) + ") is older than the promoted \"" + promoted
+            throw new PublishException("subchannel \"" + name + "\" ("
+                    + (offered.isEmpty() ? "no sequence" : "sequence " + offered.getAsLong())
+                    + ") is older than the promoted \"" + promoted
                     + "\" (sequence " + current.getAsLong() + "); installations refuse to go back to it. To go back "
                     + "to its contents, publish them again under a new name and promote that");
         }

@@ -26,8 +26,7 @@ public final class Inputs {
     private static final Pattern LOADER_VERSION = Pattern.compile("\\d+\\.\\d+\\.\\d+([+-][0-9A-Za-z.+-]+)?");
     private static final Set<String> LOOPBACK = Set.of("127.0.0.1", "localhost", "[::1]");
 
-    private Inputs() {
-    }
+    private Inputs() {}
 
     /** A subchannel name is a path segment of the service: letters, digits, ".", "_" and "-". */
     public static String subchannelName(String name) throws PublishException {
@@ -66,8 +65,12 @@ public final class Inputs {
         String scheme = uri.getScheme() == null ? "" : uri.getScheme();
         String host = uri.getHost() == null ? "" : uri.getHost();
         boolean secure = scheme.equals("https") || scheme.equals("http") && LOOPBACK.contains(host);
-        if (!secure || host.isEmpty() || uri.getRawQuery() != null || uri.getRawFragment() != null
-                || uri.getRawPath() == null || !uri.getRawPath().endsWith("/")) {
+        if (!secure
+                || host.isEmpty()
+                || uri.getRawQuery() != null
+                || uri.getRawFragment() != null
+                || uri.getRawPath() == null
+                || !uri.getRawPath().endsWith("/")) {
             throw new PublishException("malformed update address \"" + address
                     + "\": it must be https://<host>/<path>/ ending in \"/\" (http only for 127.0.0.1 or localhost)");
         }
@@ -78,10 +81,12 @@ public final class Inputs {
     public static String unsupConfig(Path file) throws PublishException {
         byte[] bytes = readFile(file, "pack updater configuration");
         try {
-            return StandardCharsets.UTF_8.newDecoder()
+            return StandardCharsets.UTF_8
+                    .newDecoder()
                     .onMalformedInput(CodingErrorAction.REPORT)
                     .onUnmappableCharacter(CodingErrorAction.REPORT)
-                    .decode(ByteBuffer.wrap(bytes)).toString();
+                    .decode(ByteBuffer.wrap(bytes))
+                    .toString();
         } catch (CharacterCodingException e) {
             throw new PublishException("the pack updater configuration " + file + " is not UTF-8 text");
         }

@@ -61,11 +61,21 @@ public final class Main {
             return switch (args.get(0)) {
                 case "keygen" -> keygen(Arguments.parse(rest, Set.of("--key"), Set.of()));
                 case "public-key" -> publicKey(Arguments.parse(rest, Set.of("--key"), Set.of()));
-                case "subchannel" -> subchannel(Arguments.parse(rest, Set.of("--dir", "--key", "--name",
-                        "--mc-version", "--loader-version", "--update-url", "--unsup-config"), Set.of("--replace")));
+                case "subchannel" ->
+                    subchannel(Arguments.parse(
+                            rest,
+                            Set.of(
+                                    "--dir",
+                                    "--key",
+                                    "--name",
+                                    "--mc-version",
+                                    "--loader-version",
+                                    "--update-url",
+                                    "--unsup-config"),
+                            Set.of("--replace")));
                 case "promote" -> promote(Arguments.parse(rest, Set.of("--dir", "--name", "--public-key"), Set.of()));
-                case "agent" -> agent(Arguments.parse(rest, Set.of("--dir", "--key", "--archive", "--public-key"),
-                        Set.of()));
+                case "agent" ->
+                    agent(Arguments.parse(rest, Set.of("--dir", "--key", "--archive", "--public-key"), Set.of()));
                 case "check" -> check(Arguments.parse(rest, Set.of("--public-key", "--subchannel"), Set.of()));
                 default -> throw new Arguments.UsageException("unknown command " + args.get(0));
             };
@@ -123,8 +133,8 @@ public final class Main {
         }
         Publisher publisher = new Publisher(dir, key);
         long sequence = publisher.highestSubchannelSequence() + 1;
-        publisher.subchannel(name,
-                new Subchannel(mcVersion, loaderVersion, updateUrl, unsupConfig, key.publicKeyBase64()));
+        publisher.subchannel(
+                name, new Subchannel(mcVersion, loaderVersion, updateUrl, unsupConfig, key.publicKeyBase64()));
         out.println("wrote " + dir.file(path) + " and its signature (sequence " + sequence + ")");
         return 0;
     }
@@ -156,8 +166,9 @@ public final class Main {
         Deployment.checkSigningKey(dir, key, givenKey);
         String path = Publisher.agentPath(archive);
         List<String> written = new Publisher(dir, key).agent(archive, path);
-        out.println("wrote " + String.join(", ", written) + " in " + dir.root() + " (sha256 "
-                + Publisher.sha256(archive) + ", sequence " + Publisher.agentSequence(dir).orElse(0) + ")");
+        out.println(
+                "wrote " + String.join(", ", written) + " in " + dir.root() + " (sha256 " + Publisher.sha256(archive)
+                        + ", sequence " + Publisher.agentSequence(dir).orElse(0) + ")");
         return 0;
     }
 
@@ -174,7 +185,8 @@ public final class Main {
 
     private static void noPositional(Arguments args) throws Arguments.UsageException {
         if (!args.positional().isEmpty()) {
-            throw new Arguments.UsageException("unexpected argument " + args.positional().get(0));
+            throw new Arguments.UsageException(
+                    "unexpected argument " + args.positional().get(0));
         }
     }
 }

@@ -6,11 +6,11 @@ import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
-import velmora.common.JsonStrings;
-import velmora.common.Sha256;
 import java.util.List;
 import java.util.Map;
 import java.util.OptionalLong;
+import velmora.common.JsonStrings;
+import velmora.common.Sha256;
 
 /**
  * The publishing steps on an update directory. Inputs are taken as given;
@@ -37,7 +37,8 @@ public final class Publisher {
     /** Writes {@code subchannel/<name>/info.json} and its signature; answers the paths written. */
     public List<String> subchannel(String name, Subchannel info) throws PublishException {
         long sequence = highestSubchannelSequence() + 1;
-        return directory.change()
+        return directory
+                .change()
                 .putSigned(UpdateDirectory.infoPath(name), info.toJson(name, sequence), key)
                 .commit();
     }
@@ -54,7 +55,8 @@ public final class Publisher {
      */
     public List<String> agent(byte[] archive, String path) throws PublishException {
         long sequence = agentSequence(directory).orElse(0) + 1;
-        return directory.change()
+        return directory
+                .change()
                 .put(path, archive)
                 .putSigned(UpdateDirectory.LATEST_BRENVO, descriptor(sha256(archive), path, sequence), key)
                 .commit();
@@ -71,8 +73,8 @@ public final class Publisher {
     }
 
     public static String descriptor(String sha256, String path, long sequence) {
-        return "{\"sha256\":" + JsonStrings.quote(sha256) + ",\"path\":" + JsonStrings.quote(path)
-                + ",\"sequence\":" + sequence + "}";
+        return "{\"sha256\":" + JsonStrings.quote(sha256) + ",\"path\":" + JsonStrings.quote(path) + ",\"sequence\":"
+                + sequence + "}";
     }
 
     /** The highest sequence among the directory's subchannel descriptions; 0 when none has one. */
@@ -93,8 +95,8 @@ public final class Publisher {
                 if (sequence.isPresent()) highest = Math.max(highest, sequence.getAsLong());
             }
         } catch (IOException e) {
-            throw new PublishException("cannot read the published subchannels in " + subchannels + ": "
-                    + e.getMessage(), e);
+            throw new PublishException(
+                    "cannot read the published subchannels in " + subchannels + ": " + e.getMessage(), e);
         }
         return highest;
     }

@@ -109,15 +109,19 @@ public final class ServiceCheck {
         if (!info.containsKey("name")) {
             note(path, "no name: written before descriptions were signed with their name");
         } else if (!name.equals(info.get("name"))) {
-            fail(path, "it is signed for subchannel " + info.get("name") + ": installations refuse it as \""
-                    + name + "\"");
+            fail(
+                    path,
+                    "it is signed for subchannel " + info.get("name") + ": installations refuse it as \"" + name
+                            + "\"");
         }
         if (!info.containsKey("sequence")) {
             note(path, "no sequence: written before descriptions carried one");
             sequences.put(name, OptionalLong.empty());
         } else if (Publisher.wholeNumber(info.get("sequence")).isEmpty()) {
-            fail(path, "sequence " + info.get("sequence") + " is not a whole number of at least 0; installations "
-                    + "refuse the description");
+            fail(
+                    path,
+                    "sequence " + info.get("sequence") + " is not a whole number of at least 0; installations "
+                            + "refuse the description");
         } else {
             sequences.put(name, Publisher.wholeNumber(info.get("sequence")));
         }
@@ -134,13 +138,16 @@ public final class ServiceCheck {
         String verifyWith = givenKey != null ? givenKey : docKey;
         signature(path, document.text(), verifyWith);
         if (givenKey != null && docKey != null && !docKey.equals(givenKey)) {
-            note(path, "its publicKey differs from the key given: installations of it check later documents "
-                    + "with " + docKey);
+            note(
+                    path,
+                    "its publicKey differs from the key given: installations of it check later documents " + "with "
+                            + docKey);
         }
         if (docKey == null) {
             note(path, "no publicKey: installations of it check no signature of later documents");
         }
-        if (info.get("updateUriPrefix") instanceof String prefix && checked(path, () -> Inputs.serviceAddress(prefix))) {
+        if (info.get("updateUriPrefix") instanceof String prefix
+                && checked(path, () -> Inputs.serviceAddress(prefix))) {
             if (prefix.equals(base)) {
                 ok(path, "updateUriPrefix is this service");
             } else {
@@ -164,10 +171,13 @@ public final class ServiceCheck {
             if (other.getKey().equals(latest) || other.getValue().isEmpty()) continue;
             long theirs = other.getValue().getAsLong();
             if (promoted.isEmpty() || promoted.getAsLong() <= theirs) {
-                fail(UpdateDirectory.LATEST_SUBCHANNEL, "the sequence went backwards: it names \"" + latest + "\" ("
-                        + (promoted.isEmpty() ? "no sequence" : "sequence " + promoted.getAsLong()) + ") but \""
-                        + other.getKey() + "\" has sequence " + theirs + "; installations on \"" + other.getKey()
-                        + "\" refuse to go back");
+                fail(
+                        UpdateDirectory.LATEST_SUBCHANNEL,
+                        "the sequence went backwards: it names \"" + latest + "\" ("
+                                + (promoted.isEmpty() ? "no sequence" : "sequence " + promoted.getAsLong()) + ") but \""
+                                + other.getKey() + "\" has sequence " + theirs + "; installations on \""
+                                + other.getKey()
+                                + "\" refuse to go back");
             }
         }
         if (promoted.isPresent()) ok(UpdateDirectory.LATEST_SUBCHANNEL, "sequence " + promoted.getAsLong());
@@ -186,8 +196,10 @@ public final class ServiceCheck {
         if (!descriptor.containsKey("sequence")) {
             note(path, "no sequence: written before agent descriptors carried one");
         } else if (Publisher.wholeNumber(descriptor.get("sequence")).isEmpty()) {
-            fail(path, "sequence " + descriptor.get("sequence") + " is not a whole number of at least 0; "
-                    + "installations refuse the descriptor");
+            fail(
+                    path,
+                    "sequence " + descriptor.get("sequence") + " is not a whole number of at least 0; "
+                            + "installations refuse the descriptor");
         }
         String sha256 = descriptor.get("sha256") instanceof String s ? s : "";
         if (!DIGEST.matcher(sha256).matches()) {
@@ -268,7 +280,9 @@ public final class ServiceCheck {
                 fail(address, "HTTP status " + response.statusCode());
                 return null;
             }
-            return new Served(response.body(), response.headers().firstValue("Content-Type").orElse(null));
+            return new Served(
+                    response.body(),
+                    response.headers().firstValue("Content-Type").orElse(null));
         } catch (IllegalArgumentException e) {
             fail(address, "not a usable address: " + e.getMessage());
         } catch (IOException e) {
@@ -291,7 +305,8 @@ public final class ServiceCheck {
                 .timeout(TIME_LIMIT)
                 .header("Accept", "application/json")
                 .header("User-Agent", "Velmora Brenvo (velmora-publish)")
-                .GET().build();
+                .GET()
+                .build();
         return client.send(request, HttpResponse.BodyHandlers.ofByteArray());
     }
 

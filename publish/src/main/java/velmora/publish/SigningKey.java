@@ -6,6 +6,8 @@ import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
+import java.nio.file.attribute.PosixFilePermission;
+import java.nio.file.attribute.PosixFilePermissions;
 import java.security.GeneralSecurityException;
 import java.security.KeyFactory;
 import java.security.KeyPair;
@@ -18,12 +20,10 @@ import java.security.interfaces.EdECPrivateKey;
 import java.security.spec.NamedParameterSpec;
 import java.security.spec.PKCS8EncodedKeySpec;
 import java.util.Base64;
-import velmora.common.AtomicFiles;
-import velmora.common.SignatureCheck;
 import java.util.EnumSet;
 import java.util.Set;
-import java.nio.file.attribute.PosixFilePermission;
-import java.nio.file.attribute.PosixFilePermissions;
+import velmora.common.AtomicFiles;
+import velmora.common.SignatureCheck;
 
 /**
  * The Ed25519 key that signs the update service's documents. The private key
@@ -58,8 +58,8 @@ public final class SigningKey {
         try {
             text = Files.readString(file, StandardCharsets.US_ASCII);
         } catch (NoSuchFileException e) {
-            throw new PublishException("no signing key at " + file + " (make one with: velmora-publish keygen --key "
-                    + file + ")");
+            throw new PublishException(
+                    "no signing key at " + file + " (make one with: velmora-publish keygen --key " + file + ")");
         } catch (IOException e) {
             throw new PublishException("cannot read the signing key " + file + ": " + e.getMessage(), e);
         }
@@ -84,7 +84,8 @@ public final class SigningKey {
     public static SigningKey loadForSigning(Path file) throws PublishException {
         SigningKey key = load(file);
         try {
-            if (Files.exists(file) && file.getFileSystem().supportedFileAttributeViews().contains("posix")) {
+            if (Files.exists(file)
+                    && file.getFileSystem().supportedFileAttributeViews().contains("posix")) {
                 Set<PosixFilePermission> permissions = Files.getPosixFilePermissions(file);
                 Set<PosixFilePermission> open = EnumSet.noneOf(PosixFilePermission.class);
                 for (PosixFilePermission p : permissions) {
@@ -98,8 +99,8 @@ public final class SigningKey {
                 }
             }
         } catch (IOException e) {
-            throw new PublishException("cannot read the permissions of the signing key " + file + ": "
-                    + e.getMessage(), e);
+            throw new PublishException(
+                    "cannot read the permissions of the signing key " + file + ": " + e.getMessage(), e);
         }
         return key;
     }
@@ -108,7 +109,7 @@ public final class SigningKey {
     public void saveNew(Path file) throws PublishException {
         String pem = PEM_BEGIN + "\n"
                 + Base64.getMimeEncoder(64, "\n".getBytes(StandardCharsets.US_ASCII))
-                .encodeToString(privateKey.getEncoded())
+                        .encodeToString(privateKey.getEncoded())
                 + "\n" + PEM_END + "\n";
         try {
             AtomicFiles.createSecret(file, pem.getBytes(StandardCharsets.US_ASCII));

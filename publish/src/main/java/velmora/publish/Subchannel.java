@@ -10,8 +10,8 @@ import velmora.common.JsonStrings;
  * @param unsupConfig the pack updater's configuration text; Base64 of its UTF-8 bytes in the document
  * @param publicKey   the key installations will check later documents with; null for none
  */
-public record Subchannel(String mcVersion, String loaderVersion, String updateUriPrefix, String unsupConfig,
-                         String publicKey) {
+public record Subchannel(
+        String mcVersion, String loaderVersion, String updateUriPrefix, String unsupConfig, String publicKey) {
 
     /** The description as deployments before signed names and sequences wrote it. */
     public String toJson() {

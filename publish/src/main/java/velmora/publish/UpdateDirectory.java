@@ -6,11 +6,11 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
-import velmora.common.AtomicFiles;
 import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import velmora.common.AtomicFiles;
 
 /**
  * A directory of static files laid out as the update service: any web server
@@ -165,8 +165,8 @@ public final class UpdateDirectory {
             }
         }
 
-        private PublishException failure(String failed, Exception cause, List<String> written,
-                                         Map<String, byte[]> previous) {
+        private PublishException failure(
+                String failed, Exception cause, List<String> written, Map<String, byte[]> previous) {
             List<String> kept = new ArrayList<>();
             List<String> restored = new ArrayList<>();
             List<String> broken = new ArrayList<>();
@@ -183,14 +183,20 @@ public final class UpdateDirectory {
                 }
             }
             StringBuilder message = new StringBuilder("writing " + failed + " in " + root + " failed: "
-                    + (cause.getMessage() != null ? cause.getMessage() : cause.getClass().getSimpleName()));
-            message.append(kept.isEmpty() ? "; no new file was written"
-                    : "; written: " + String.join(", ", kept) + " (new files, named by no latest_* document yet)");
+                    + (cause.getMessage() != null
+                            ? cause.getMessage()
+                            : cause.getClass().getSimpleName()));
+            message.append(
+                    kept.isEmpty()
+                            ? "; no new file was written"
+                            : "; written: " + String.join(", ", kept)
+                                    + " (new files, named by no latest_* document yet)");
             if (!restored.isEmpty()) message.append("; put back as they were: ").append(String.join(", ", restored));
             if (broken.isEmpty()) {
                 message.append("; every file that was there is as before, so the previous deployment is served whole");
             } else {
-                message.append("; THE DEPLOYMENT IS INCONSISTENT: ").append(String.join(", ", broken))
+                message.append("; THE DEPLOYMENT IS INCONSISTENT: ")
+                        .append(String.join(", ", broken))
                         .append(" changed and could not be put back; run the command again");
             }
             return new PublishException.PartlyDone(message.toString(), cause);

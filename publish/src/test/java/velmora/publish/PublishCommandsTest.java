@@ -1,11 +1,9 @@
 package velmora.publish;
 
-import org.junit.jupiter.api.BeforeEach;
-import org.junit.jupiter.api.Test;
-import org.junit.jupiter.api.Timeout;
-import org.junit.jupiter.api.io.TempDir;
-import org.junit.jupiter.params.ParameterizedTest;
-import org.junit.jupiter.params.provider.CsvSource;
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
@@ -26,17 +24,19 @@ import java.util.jar.Attributes;
 import java.util.jar.JarOutputStream;
 import java.util.jar.Manifest;
 import java.util.stream.Stream;
-
-import static org.junit.jupiter.api.Assertions.assertArrayEquals;
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertTrue;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.CsvSource;
 
 /** The publishing commands on real files: keys, documents, and refusals that change nothing. */
 @Timeout(60)
 class PublishCommandsTest {
     @TempDir
     Path dir;
+
     Path key;
     Path service;
     final ByteArrayOutputStream out = new ByteArrayOutputStream();
@@ -67,7 +67,9 @@ class PublishCommandsTest {
         err.reset();
         List<String> list = new ArrayList<>();
         for (String arg : args) list.add(arg.replace("$DIR", dir.toString()));
-        return Main.run(list, new PrintStream(out, true, StandardCharsets.UTF_8),
+        return Main.run(
+                list,
+                new PrintStream(out, true, StandardCharsets.UTF_8),
                 new PrintStream(err, true, StandardCharsets.UTF_8));
     }
 
@@ -81,9 +83,25 @@ class PublishCommandsTest {
 
     void publishStable() {
         assertEquals(0, run("keygen", "--key", key.toString()), err());
-        assertEquals(0, run("subchannel", "--dir", service.toString(), "--key", key.toString(), "--name", "stable",
-                "--mc-version", "1.21.8", "--loader-version", "0.17.2",
-                "--update-url", "https://updates.velmora.example/brenvo/", "--unsup-config", "$DIR/unsup.ini"), err());
+        assertEquals(
+                0,
+                run(
+                        "subchannel",
+                        "--dir",
+                        service.toString(),
+                        "--key",
+                        key.toString(),
+                        "--name",
+                        "stable",
+                        "--mc-version",
+                        "1.21.8",
+                        "--loader-version",
+                        "0.17.2",
+                        "--update-url",
+                        "https://updates.velmora.example/brenvo/",
+                        "--unsup-config",
+                        "$DIR/unsup.ini"),
+                err());
     }
 
     @Test
@@ -117,47 +135,94 @@ class PublishCommandsTest {
     void subchannelPromoteAndAgentWriteSignedDocuments() throws Exception {
         publishStable();
         assertEquals(0, run("promote", "--dir", service.toString(), "--name", "stable"), err());
-        assertEquals(0, run("agent", "--dir", service.toString(), "--key", key.toString(),
-                "--archive", "$DIR/agent.jar"), err());
+        assertEquals(
+                0,
+                run("agent", "--dir", service.toString(), "--key", key.toString(), "--archive", "$DIR/agent.jar"),
+                err());
 
         SigningKey signing = SigningKey.load(key);
         String info = Files.readString(service.resolve("subchannel/stable/info.json"));
-        assertEquals(new Subchannel("1.21.8", "0.17.2", "https://updates.velmora.example/brenvo/",
-                "version=1\nsource_format=packwiz\n", signing.publicKeyBase64()).toJson("stable", 1), info);
+        assertEquals(
+                new Subchannel(
+                                "1.21.8",
+                                "0.17.2",
+                                "https://updates.velmora.example/brenvo/",
+                                "version=1\nsource_format=packwiz\n",
+                                signing.publicKeyBase64())
+                        .toJson("stable", 1),
+                info);
         assertArrayEquals(signing.sign(info), Files.readAllBytes(service.resolve("subchannel/stable/info.json.sig")));
         assertEquals("stable\n", Files.readString(service.resolve("latest_subchannel")));
         byte[] archive = Files.readAllBytes(dir.resolve("agent.jar"));
         String descriptor = Files.readString(service.resolve("latest_brenvo.json"));
-        assertEquals(Map.of("sha256", Publisher.sha256(archive), "path", Publisher.agentPath(archive),
-                "sequence", 1.0), JsonText.parse(descriptor));
+        assertEquals(
+                Map.of("sha256", Publisher.sha256(archive), "path", Publisher.agentPath(archive), "sequence", 1.0),
+                JsonText.parse(descriptor));
         assertArrayEquals(archive, Files.readAllBytes(service.resolve(Publisher.agentPath(archive))));
         assertArrayEquals(signing.sign(descriptor), Files.readAllBytes(service.resolve("latest_brenvo.json.sig")));
     }
 
     void publish(String name, Path signingKey) {
-        assertEquals(0, run("subchannel", "--dir", service.toString(), "--key", signingKey.toString(), "--name", name,
-                "--mc-version", "1.21.8", "--loader-version", "0.17.2",
-                "--update-url", "https://updates.velmora.example/brenvo/", "--unsup-config", "$DIR/unsup.ini"), err());
+        assertEquals(
+                0,
+                run(
+                        "subchannel",
+                        "--dir",
+                        service.toString(),
+                        "--key",
+                        signingKey.toString(),
+                        "--name",
+                        name,
+                        "--mc-version",
+                        "1.21.8",
+                        "--loader-version",
+                        "0.17.2",
+                        "--update-url",
+                        "https://updates.velmora.example/brenvo/",
+                        "--unsup-config",
+                        "$DIR/unsup.ini"),
+                err());
     }
 
     @Test
     void sequencesGrowWithEverySubchannelAndAgent() throws Exception {
         publishStable();
         publish("next", key);
-        assertEquals(0, run("subchannel", "--dir", service.toString(), "--key", key.toString(), "--name", "stable",
-                "--mc-version", "1.21.9", "--loader-version", "0.17.2", "--update-url",
-                "https://updates.velmora.example/brenvo/", "--unsup-config", "$DIR/unsup.ini", "--replace"), err());
+        assertEquals(
+                0,
+                run(
+                        "subchannel",
+                        "--dir",
+                        service.toString(),
+                        "--key",
+                        key.toString(),
+                        "--name",
+                        "stable",
+                        "--mc-version",
+                        "1.21.9",
+                        "--loader-version",
+                        "0.17.2",
+                        "--update-url",
+                        "https://updates.velmora.example/brenvo/",
+                        "--unsup-config",
+                        "$DIR/unsup.ini",
+                        "--replace"),
+                err());
         for (var expected : List.of(List.of("stable", 3.0), List.of("next", 2.0))) {
-            Map<?, ?> info = (Map<?, ?>) JsonText.parse(Files.readString(
-                    service.resolve("subchannel/" + expected.get(0) + "/info.json")));
+            Map<?, ?> info = (Map<?, ?>)
+                    JsonText.parse(Files.readString(service.resolve("subchannel/" + expected.get(0) + "/info.json")));
             assertEquals(expected.get(0), info.get("name"));
             assertEquals(expected.get(1), info.get("sequence"), expected.get(0).toString());
         }
         for (double sequence = 1; sequence <= 2; sequence++) {
-            assertEquals(0, run("agent", "--dir", service.toString(), "--key", key.toString(),
-                    "--archive", "$DIR/agent.jar"), err());
-            assertEquals(sequence, ((Map<?, ?>) JsonText.parse(Files.readString(service.resolve("latest_brenvo.json"))))
-                    .get("sequence"));
+            assertEquals(
+                    0,
+                    run("agent", "--dir", service.toString(), "--key", key.toString(), "--archive", "$DIR/agent.jar"),
+                    err());
+            assertEquals(
+                    sequence,
+                    ((Map<?, ?>) JsonText.parse(Files.readString(service.resolve("latest_brenvo.json"))))
+                            .get("sequence"));
         }
     }
 
@@ -166,13 +231,15 @@ class PublishCommandsTest {
      * a message that says why.
      */
     @ParameterizedTest(name = "{0}")
-    @CsvSource(delimiter = '|', value = {
-            "promote a subchannel signed with another key | not signed with the deployment's key",
-            "agent signed with another key                | is not the deployment's key",
-            "promote an older subchannel                  | is older than the promoted \"next\"",
-            "promote a renamed copy                       | is signed for subchannel stable, not \"v9-security-fix\"",
-            "promote against the given release key        | not signed with the deployment's key",
-    })
+    @CsvSource(
+            delimiter = '|',
+            value = {
+                "promote a subchannel signed with another key | not signed with the deployment's key",
+                "agent signed with another key                | is not the deployment's key",
+                "promote an older subchannel                  | is older than the promoted \"next\"",
+                "promote a renamed copy                       | is signed for subchannel stable, not \"v9-security-fix\"",
+                "promote against the given release key        | not signed with the deployment's key",
+            })
     void switchesInstallationsWouldRefuseAreRefused(String situation, String message) throws Exception {
         publishStable();
         publish("next", key);
@@ -185,8 +252,15 @@ class PublishCommandsTest {
                 publish("beta", foreign);
                 yield List.of("promote", "--dir", service.toString(), "--name", "beta");
             }
-            case "agent signed with another key" -> List.of("agent", "--dir", service.toString(), "--key",
-                    foreign.toString(), "--archive", "$DIR/agent.jar");
+            case "agent signed with another key" ->
+                List.of(
+                        "agent",
+                        "--dir",
+                        service.toString(),
+                        "--key",
+                        foreign.toString(),
+                        "--archive",
+                        "$DIR/agent.jar");
             case "promote an older subchannel" -> List.of("promote", "--dir", service.toString(), "--name", "stable");
             case "promote a renamed copy" -> {
                 Path copy = Files.createDirectories(service.resolve("subchannel/v9-security-fix"));
@@ -216,11 +290,26 @@ class PublishCommandsTest {
         for (String mode : List.of("rw-r--r--", "rw-rw----", "rw-----w-")) {
             Files.setPosixFilePermissions(key, PosixFilePermissions.fromString(mode));
             for (String[] command : List.of(
-                    new String[] {"agent", "--dir", service.toString(), "--key", key.toString(), "--archive",
-                            "$DIR/agent.jar"},
-                    new String[] {"subchannel", "--dir", service.toString(), "--key", key.toString(), "--name", "beta",
-                            "--mc-version", "1.21.8", "--loader-version", "0.17.2", "--update-url",
-                            "https://updates.velmora.example/brenvo/", "--unsup-config", "$DIR/unsup.ini"})) {
+                    new String[] {
+                        "agent", "--dir", service.toString(), "--key", key.toString(), "--archive", "$DIR/agent.jar"
+                    },
+                    new String[] {
+                        "subchannel",
+                        "--dir",
+                        service.toString(),
+                        "--key",
+                        key.toString(),
+                        "--name",
+                        "beta",
+                        "--mc-version",
+                        "1.21.8",
+                        "--loader-version",
+                        "0.17.2",
+                        "--update-url",
+                        "https://updates.velmora.example/brenvo/",
+                        "--unsup-config",
+                        "$DIR/unsup.ini"
+                    })) {
                 assertEquals(1, run(command), command[0] + " " + mode);
                 assertTrue(err().contains("chmod 600 " + key), err());
                 assertEquals(before, snapshot());
@@ -244,17 +333,35 @@ class PublishCommandsTest {
         Files.createSymbolicLink(at, link.endsWith(".json") ? outside.resolve("target.json") : outside);
         Map<String, String> before = snapshot();
         String[] command = link.startsWith("subchannel")
-                ? new String[] {"subchannel", "--dir", service.toString(), "--key", key.toString(), "--name", "beta",
-                        "--mc-version", "1.21.8", "--loader-version", "0.17.2", "--update-url",
-                        "https://updates.velmora.example/brenvo/", "--unsup-config", "$DIR/unsup.ini"}
-                : new String[] {"agent", "--dir", service.toString(), "--key", key.toString(), "--archive",
-                        "$DIR/agent.jar"};
+                ? new String[] {
+                    "subchannel",
+                    "--dir",
+                    service.toString(),
+                    "--key",
+                    key.toString(),
+                    "--name",
+                    "beta",
+                    "--mc-version",
+                    "1.21.8",
+                    "--loader-version",
+                    "0.17.2",
+                    "--update-url",
+                    "https://updates.velmora.example/brenvo/",
+                    "--unsup-config",
+                    "$DIR/unsup.ini"
+                }
+                : new String[] {
+                    "agent", "--dir", service.toString(), "--key", key.toString(), "--archive", "$DIR/agent.jar"
+                };
         assertEquals(1, run(command), out());
         assertTrue(err().contains("is a symbolic link"), err());
         assertEquals(before, snapshot());
         try (Stream<Path> written = Files.walk(outside)) {
-            assertEquals(List.of(), written.filter(Files::isRegularFile)
-                    .filter(p -> !p.startsWith(outside.resolve("moved"))).toList());
+            assertEquals(
+                    List.of(),
+                    written.filter(Files::isRegularFile)
+                            .filter(p -> !p.startsWith(outside.resolve("moved")))
+                            .toList());
         }
     }
 
@@ -264,16 +371,20 @@ class PublishCommandsTest {
      * whole, and the message names what was written.
      */
     @ParameterizedTest(name = "{0}")
-    @CsvSource(delimiter = '|', value = {
-            "agent              | latest_brenvo.json",
-            "subchannel replace | subchannel/stable/info.json",
-    })
+    @CsvSource(
+            delimiter = '|',
+            value = {
+                "agent              | latest_brenvo.json",
+                "subchannel replace | subchannel/stable/info.json",
+            })
     void aFailureHalfWayLeavesThePreviousDeploymentServed(String command, String document) throws Exception {
         publishStable();
         assertEquals(0, run("promote", "--dir", service.toString(), "--name", "stable"), err());
         Files.write(dir.resolve("first.jar"), agentArchive("brenvo.agent.Agent", "brenvo.app.Other"));
-        assertEquals(0, run("agent", "--dir", service.toString(), "--key", key.toString(),
-                "--archive", "$DIR/first.jar"), err());
+        assertEquals(
+                0,
+                run("agent", "--dir", service.toString(), "--key", key.toString(), "--archive", "$DIR/first.jar"),
+                err());
         byte[] before = Files.readAllBytes(service.resolve(document));
         byte[] signature = Files.readAllBytes(service.resolve(document + ".sig"));
         Files.delete(service.resolve(document + ".sig"));
@@ -281,9 +392,23 @@ class PublishCommandsTest {
 
         int status = command.equals("agent")
                 ? run("agent", "--dir", service.toString(), "--key", key.toString(), "--archive", "$DIR/agent.jar")
-                : run("subchannel", "--dir", service.toString(), "--key", key.toString(), "--name", "stable",
-                        "--mc-version", "1.21.9", "--loader-version", "0.17.2", "--update-url",
-                        "https://updates.velmora.example/brenvo/", "--unsup-config", "$DIR/unsup.ini", "--replace");
+                : run(
+                        "subchannel",
+                        "--dir",
+                        service.toString(),
+                        "--key",
+                        key.toString(),
+                        "--name",
+                        "stable",
+                        "--mc-version",
+                        "1.21.9",
+                        "--loader-version",
+                        "0.17.2",
+                        "--update-url",
+                        "https://updates.velmora.example/brenvo/",
+                        "--unsup-config",
+                        "$DIR/unsup.ini",
+                        "--replace");
 
         assertEquals(1, status, out());
         if (command.equals("agent")) {
@@ -300,37 +425,43 @@ class PublishCommandsTest {
         Files.delete(service.resolve(document + ".sig"));
         Files.write(service.resolve(document + ".sig"), signature);
         try (Stream<Path> files = Files.walk(service)) {
-            assertEquals(List.of(), files.filter(p -> p.getFileName().toString().endsWith(".tmp")).toList(),
+            assertEquals(
+                    List.of(),
+                    files.filter(p -> p.getFileName().toString().endsWith(".tmp"))
+                            .toList(),
                     "no temporary file is left behind");
         }
     }
 
     /** Each refused command: its arguments, the exit status and what the message says. */
     @ParameterizedTest(name = "{0}")
-    @CsvSource(delimiter = '|', value = {
-            "subchannel --name beta --mc-version 1.21.8 --loader-version 0.17.2 --update-url https://u.example/brenvo/ --unsup-config $DIR/unsup.ini --key $DIR/missing.pem | 1 | no signing key at",
-            "subchannel --name beta --mc-version '1.21 8' --loader-version 0.17.2 --update-url https://u.example/brenvo/ --unsup-config $DIR/unsup.ini | 1 | malformed game version",
-            "subchannel --name beta --mc-version 1.21.8 --loader-version 0.17 --update-url https://u.example/brenvo/ --unsup-config $DIR/unsup.ini | 1 | malformed loader version",
-            "subchannel --name ../up --mc-version 1.21.8 --loader-version 0.17.2 --update-url https://u.example/brenvo/ --unsup-config $DIR/unsup.ini | 1 | malformed subchannel name",
-            "subchannel --name beta --mc-version 1.21.8 --loader-version 0.17.2 --update-url http://u.example/brenvo/ --unsup-config $DIR/unsup.ini | 1 | malformed update address",
-            "subchannel --name beta --mc-version 1.21.8 --loader-version 0.17.2 --update-url https://u.example/brenvo --unsup-config $DIR/unsup.ini | 1 | malformed update address",
-            "subchannel --name beta --mc-version 1.21.8 --loader-version 0.17.2 --update-url https://u.example/brenvo/ --unsup-config $DIR/none.ini | 1 | no pack updater configuration at",
-            "subchannel --name stable --mc-version 1.21.9 --loader-version 0.17.2 --update-url https://u.example/brenvo/ --unsup-config $DIR/unsup.ini | 1 | is already published",
-            "subchannel --name beta --mc-version 1.21.8 | 2 | missing --loader-version",
-            "promote --name beta | 1 | is not published",
-            "agent --archive $DIR/text.jar | 1 | is not a Java archive",
-            "agent --archive $DIR/no-agent.jar | 1 | names no Premain-Class",
-            "agent --archive $DIR/agent.jar --key $DIR/unsup.ini | 1 | is not a signing key",
-            "publish --now | 2 | unknown command publish",
-            "promote --name beta --force | 2 | unknown option --force",
-    })
+    @CsvSource(
+            delimiter = '|',
+            value = {
+                "subchannel --name beta --mc-version 1.21.8 --loader-version 0.17.2 --update-url https://u.example/brenvo/ --unsup-config $DIR/unsup.ini --key $DIR/missing.pem | 1 | no signing key at",
+                "subchannel --name beta --mc-version '1.21 8' --loader-version 0.17.2 --update-url https://u.example/brenvo/ --unsup-config $DIR/unsup.ini | 1 | malformed game version",
+                "subchannel --name beta --mc-version 1.21.8 --loader-version 0.17 --update-url https://u.example/brenvo/ --unsup-config $DIR/unsup.ini | 1 | malformed loader version",
+                "subchannel --name ../up --mc-version 1.21.8 --loader-version 0.17.2 --update-url https://u.example/brenvo/ --unsup-config $DIR/unsup.ini | 1 | malformed subchannel name",
+                "subchannel --name beta --mc-version 1.21.8 --loader-version 0.17.2 --update-url http://u.example/brenvo/ --unsup-config $DIR/unsup.ini | 1 | malformed update address",
+                "subchannel --name beta --mc-version 1.21.8 --loader-version 0.17.2 --update-url https://u.example/brenvo --unsup-config $DIR/unsup.ini | 1 | malformed update address",
+                "subchannel --name beta --mc-version 1.21.8 --loader-version 0.17.2 --update-url https://u.example/brenvo/ --unsup-config $DIR/none.ini | 1 | no pack updater configuration at",
+                "subchannel --name stable --mc-version 1.21.9 --loader-version 0.17.2 --update-url https://u.example/brenvo/ --unsup-config $DIR/unsup.ini | 1 | is already published",
+                "subchannel --name beta --mc-version 1.21.8 | 2 | missing --loader-version",
+                "promote --name beta | 1 | is not published",
+                "agent --archive $DIR/text.jar | 1 | is not a Java archive",
+                "agent --archive $DIR/no-agent.jar | 1 | names no Premain-Class",
+                "agent --archive $DIR/agent.jar --key $DIR/unsup.ini | 1 | is not a signing key",
+                "publish --now | 2 | unknown command publish",
+                "promote --name beta --force | 2 | unknown option --force",
+            })
     void badInputIsRefusedAndChangesNothing(String command, int status, String message) throws IOException {
         publishStable();
         Map<String, String> before = snapshot();
         List<String> args = new ArrayList<>(List.of(split(command)));
         if (!args.get(0).equals("publish")) {
             args.addAll(1, List.of("--dir", service.toString()));
-            if (!args.contains("--key") && !args.get(0).equals("promote")) args.addAll(List.of("--key", key.toString()));
+            if (!args.contains("--key") && !args.get(0).equals("promote"))
+                args.addAll(List.of("--key", key.toString()));
         }
         assertEquals(status, run(args.toArray(String[]::new)), err());
         assertTrue(err().contains(message), err());

@@ -1,7 +1,6 @@
 package velmora.testkit;
 
 import com.sun.net.httpserver.HttpExchange;
-
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.OutputStream;
@@ -41,8 +40,7 @@ import java.util.zip.GZIPOutputStream;
  * </pre>
  */
 final class Faults {
-    private Faults() {
-    }
+    private Faults() {}
 
     private static final class Plan {
         int status;
@@ -104,7 +102,11 @@ final class Faults {
                     return;
                 }
                 case "_trickleport" -> {
-                    write(exchange, Response.text(200, Integer.toString(world.trickle().port()), "text/plain"), plan, world);
+                    write(
+                            exchange,
+                            Response.text(200, Integer.toString(world.trickle().port()), "text/plain"),
+                            plan,
+                            world);
                     return;
                 }
                 case "_slowhops" -> {
@@ -125,16 +127,38 @@ final class Faults {
                     endless(exchange);
                     return;
                 }
-                case "_truncate" -> { plan.truncate = true; rest = afterName; }
-                case "_drop" -> { plan.drop = true; rest = afterName; }
-                case "_corrupt" -> { plan.corrupt = true; rest = afterName; }
-                case "_gzip" -> { plan.encoding = "gzip"; rest = afterName; }
-                case "_deflate" -> { plan.encoding = "deflate"; rest = afterName; }
+                case "_truncate" -> {
+                    plan.truncate = true;
+                    rest = afterName;
+                }
+                case "_drop" -> {
+                    plan.drop = true;
+                    rest = afterName;
+                }
+                case "_corrupt" -> {
+                    plan.corrupt = true;
+                    rest = afterName;
+                }
+                case "_gzip" -> {
+                    plan.encoding = "gzip";
+                    rest = afterName;
+                }
+                case "_deflate" -> {
+                    plan.encoding = "deflate";
+                    rest = afterName;
+                }
                 case "_headers" -> {
-                    write(exchange, Response.text(200, headerLines(exchange), "text/plain; charset=utf-8"), plan, world);
+                    write(
+                            exchange,
+                            Response.text(200, headerLines(exchange), "text/plain; charset=utf-8"),
+                            plan,
+                            world);
                     return;
                 }
-                default -> { write(exchange, Response.notFound(), plan, world); return; }
+                default -> {
+                    write(exchange, Response.notFound(), plan, world);
+                    return;
+                }
             }
             path = rest;
         }
@@ -142,9 +166,14 @@ final class Faults {
             // An exception out of the handler makes the server close the connection unanswered.
             throw new IOException("dropped on request");
         }
-        Response response = plan.status != 0 ? Response.error(plan.status)
-                : router.route(new Request(exchange.getRequestMethod(), path, path,
-                        exchange.getRequestURI().getRawQuery(), exchange.getRequestHeaders()));
+        Response response = plan.status != 0
+                ? Response.error(plan.status)
+                : router.route(new Request(
+                        exchange.getRequestMethod(),
+                        path,
+                        path,
+                        exchange.getRequestURI().getRawQuery(),
+                        exchange.getRequestHeaders()));
         write(exchange, response, plan, world);
     }
 
@@ -217,29 +246,32 @@ final class Faults {
         byte[] piece = new byte[1 << 16];
         java.util.Arrays.fill(piece, (byte) 'x');
         OutputStream out = exchange.getResponseBody();
-        for (;;) out.write(piece);
+        for (; ; ) out.write(piece);
     }
 
     /** A redirect with a short page of its own, as front servers send. */
     private static Response redirectWithPage(String location) {
-        Response r = Response.text(302, "<html><body><a href=\"" + location + "\">Found</a></body></html>",
-                "text/html");
+        Response r =
+                Response.text(302, "<html><body><a href=\"" + location + "\">Found</a></body></html>", "text/html");
         r.headers().put("Location", location);
         return r;
     }
 
     private static String headerLines(HttpExchange exchange) {
         java.util.TreeMap<String, String> lines = new java.util.TreeMap<>();
-        exchange.getRequestHeaders().forEach((name, values) -> lines.put(name.toLowerCase(java.util.Locale.ROOT),
-                String.join(", ", values)));
+        exchange.getRequestHeaders()
+                .forEach((name, values) ->
+                        lines.put(name.toLowerCase(java.util.Locale.ROOT), String.join(", ", values)));
         StringBuilder text = new StringBuilder();
-        lines.forEach((name, value) -> text.append(name).append(": ").append(value).append('\n'));
+        lines.forEach(
+                (name, value) -> text.append(name).append(": ").append(value).append('\n'));
         return text.toString();
     }
 
     private static byte[] encode(byte[] body, String encoding) throws IOException {
         ByteArrayOutputStream bytes = new ByteArrayOutputStream();
-        try (OutputStream out = encoding.equals("gzip") ? new GZIPOutputStream(bytes) : new DeflaterOutputStream(bytes)) {
+        try (OutputStream out =
+                encoding.equals("gzip") ? new GZIPOutputStream(bytes) : new DeflaterOutputStream(bytes)) {
             out.write(body);
         }
         return bytes.toByteArray();

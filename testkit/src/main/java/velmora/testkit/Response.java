@@ -55,8 +55,10 @@ public record Response(int status, Map<String, String> headers, byte[] body, Pat
 
     /** An HTML error page like a real front server's. */
     public static Response error(int status) {
-        return text(status, "<html><head><title>" + status + "</title></head><body><h1>Error " + status
-                + "</h1></body></html>", "text/html");
+        return text(
+                status,
+                "<html><head><title>" + status + "</title></head><body><h1>Error " + status + "</h1></body></html>",
+                "text/html");
     }
 
     public static Response redirect(String location) {

@@ -7,8 +7,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 
 final class Streams {
-    private Streams() {
-    }
+    private Streams() {}
 
     /** Copies a file to a stream in large pieces: few system calls, one small buffer. */
     static void copy(Path file, OutputStream out) throws IOException {

@@ -1,7 +1,6 @@
 package velmora.testkit;
 
 import com.sun.net.httpserver.Headers;
-
 import java.io.BufferedInputStream;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
@@ -52,7 +51,8 @@ final class Trickle implements AutoCloseable {
             Response response = world.route(new Request("GET", path, path, null, new Headers()));
             byte[] body = response.bytes();
             StringBuilder head = new StringBuilder("HTTP/1.1 " + response.status() + " Slow\r\n");
-            response.headers().forEach((k, v) -> head.append(k).append(": ").append(v).append("\r\n"));
+            response.headers()
+                    .forEach((k, v) -> head.append(k).append(": ").append(v).append("\r\n"));
             head.append("Content-Length: ").append(body.length).append("\r\nConnection: close\r\n\r\n");
             OutputStream out = client.getOutputStream();
             for (byte b : head.toString().getBytes(StandardCharsets.ISO_8859_1)) {

@@ -1,9 +1,7 @@
 package velmora.testkit;
 
 import com.sun.net.httpserver.HttpExchange;
-import com.sun.net.httpserver.HttpHandler;
 import com.sun.net.httpserver.HttpServer;
-
 import java.io.IOException;
 import java.net.InetAddress;
 import java.net.InetSocketAddress;
@@ -99,7 +97,8 @@ public final class World implements AutoCloseable {
     public World directory(String prefix, Path root) {
         Path base = root.toAbsolutePath().normalize();
         return mount(prefix, request -> {
-            Path file = base.resolve(URLDecoder.decode(request.path(), StandardCharsets.UTF_8)).normalize();
+            Path file = base.resolve(URLDecoder.decode(request.path(), StandardCharsets.UTF_8))
+                    .normalize();
             if (!file.startsWith(base) || !Files.isRegularFile(file)) return Response.notFound();
             String name = file.getFileName().toString();
             return Response.file(file, name.endsWith(".json") ? "application/json" : "application/octet-stream");

@@ -1,9 +1,9 @@
 package velmora.testkit;
 
-import org.junit.jupiter.api.AfterAll;
-import org.junit.jupiter.api.BeforeAll;
-import org.junit.jupiter.api.Test;
-import org.junit.jupiter.api.io.TempDir;
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.ByteArrayInputStream;
 import java.io.IOException;
@@ -15,20 +15,19 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.zip.GZIPInputStream;
 import java.util.zip.InflaterInputStream;
-
-import static org.junit.jupiter.api.Assertions.assertArrayEquals;
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertThrows;
-import static org.junit.jupiter.api.Assertions.assertTrue;
+import org.junit.jupiter.api.AfterAll;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
 
 @org.junit.jupiter.api.Timeout(60)
 /** The fault prefixes the bootstrap's download tests rely on, seen by a plain client. */
 class FaultsTest {
-    private static final byte[] BODY = "the quick brown fox jumps over the lazy dog".repeat(100)
-            .getBytes(StandardCharsets.UTF_8);
+    private static final byte[] BODY =
+            "the quick brown fox jumps over the lazy dog".repeat(100).getBytes(StandardCharsets.UTF_8);
     private static World world;
-    private static final HttpClient client = HttpClient.newBuilder()
-            .followRedirects(HttpClient.Redirect.NEVER).build();
+    private static final HttpClient client =
+            HttpClient.newBuilder().followRedirects(HttpClient.Redirect.NEVER).build();
 
     @BeforeAll
     static void start() throws IOException {
@@ -64,8 +63,8 @@ class FaultsTest {
     @Test
     void redirectCountsDownToTheRealPath() throws Exception {
         String path = "/_redirect/3/data/body.bin";
-        for (String expected : new String[] {"/_redirect/2/data/body.bin", "/_redirect/1/data/body.bin",
-                "/data/body.bin"}) {
+        for (String expected :
+                new String[] {"/_redirect/2/data/body.bin", "/_redirect/1/data/body.bin", "/data/body.bin"}) {
             HttpResponse<byte[]> response = get(path);
             assertEquals(302, response.statusCode());
             path = response.headers().firstValue("Location").orElseThrow();
@@ -78,7 +77,10 @@ class FaultsTest {
     void redirectToAnotherSchemeKeepsHostAndPath() throws Exception {
         HttpResponse<byte[]> response = get("/_redirectto/ftp/data/body.bin");
         assertEquals(302, response.statusCode());
-        assertTrue(response.headers().firstValue("Location").orElseThrow().matches("ftp://127\\.0\\.0\\.1:\\d+/data/body\\.bin"));
+        assertTrue(response.headers()
+                .firstValue("Location")
+                .orElseThrow()
+                .matches("ftp://127\\.0\\.0\\.1:\\d+/data/body\\.bin"));
     }
 
     @Test
@@ -109,8 +111,10 @@ class FaultsTest {
     @Test
     void silentNeverAnswers() {
         HttpRequest request = HttpRequest.newBuilder(world.uri("/_silent/data/body.bin"))
-                .timeout(java.time.Duration.ofMillis(500)).build();
-        assertThrows(java.net.http.HttpTimeoutException.class,
+                .timeout(java.time.Duration.ofMillis(500))
+                .build();
+        assertThrows(
+                java.net.http.HttpTimeoutException.class,
                 () -> client.send(request, HttpResponse.BodyHandlers.ofByteArray()));
     }
 
@@ -132,8 +136,8 @@ class FaultsTest {
 
     @Test
     void headersEchoesTheRequestHeaders() throws Exception {
-        String text = new String(get("/_headers/x", "User-Agent", "probe 1.0", "Accept", "*/*").body(),
-                StandardCharsets.UTF_8);
+        String text = new String(
+                get("/_headers/x", "User-Agent", "probe 1.0", "Accept", "*/*").body(), StandardCharsets.UTF_8);
         assertTrue(text.contains("user-agent: probe 1.0\n"), text);
         assertTrue(text.contains("accept: */*\n"), text);
     }
@@ -149,7 +153,9 @@ class FaultsTest {
         long started = System.nanoTime();
         HttpResponse<byte[]> hop = get("/_slowhops/2/100/data/body.bin");
         assertEquals(302, hop.statusCode());
-        assertEquals("/_slowhops/1/100/data/body.bin", hop.headers().firstValue("Location").orElseThrow());
+        assertEquals(
+                "/_slowhops/1/100/data/body.bin",
+                hop.headers().firstValue("Location").orElseThrow());
         HttpResponse<byte[]> last = get("/_slowhops/1/100/data/body.bin");
         assertEquals("/data/body.bin", last.headers().firstValue("Location").orElseThrow());
         assertTrue(System.nanoTime() - started >= 200_000_000L);
@@ -158,8 +164,9 @@ class FaultsTest {
     @Test
     void trickleListenerSendsTheRealAnswer() throws Exception {
         String port = new String(get("/_trickleport").body(), StandardCharsets.UTF_8);
-        HttpResponse<byte[]> response = client.send(HttpRequest.newBuilder(
-                java.net.URI.create("http://127.0.0.1:" + port + "/1/data/body.bin")).build(),
+        HttpResponse<byte[]> response = client.send(
+                HttpRequest.newBuilder(java.net.URI.create("http://127.0.0.1:" + port + "/1/data/body.bin"))
+                        .build(),
                 HttpResponse.BodyHandlers.ofByteArray());
         assertEquals(200, response.statusCode());
         assertArrayEquals(BODY, response.body());
@@ -176,8 +183,8 @@ class FaultsTest {
 
     @Test
     void endlessBodyKeepsComing() throws Exception {
-        HttpResponse<java.io.InputStream> endless = client.send(HttpRequest.newBuilder(world.uri("/_endless")).build(),
-                HttpResponse.BodyHandlers.ofInputStream());
+        HttpResponse<java.io.InputStream> endless = client.send(
+                HttpRequest.newBuilder(world.uri("/_endless")).build(), HttpResponse.BodyHandlers.ofInputStream());
         try (java.io.InputStream in = endless.body()) {
             assertEquals(8 << 20, in.readNBytes(8 << 20).length);
         }
@@ -191,7 +198,8 @@ class FaultsTest {
         world.directory("/files/", dir.resolve("root"));
         HttpResponse<byte[]> doc = get("/_gzip/files/sub/doc.json");
         assertEquals("{}", new String(doc.body(), StandardCharsets.UTF_8));
-        assertEquals("application/json", doc.headers().firstValue("Content-Type").orElseThrow());
+        assertEquals(
+                "application/json", doc.headers().firstValue("Content-Type").orElseThrow());
         assertEquals(404, get("/files/..%2fsecret.txt").statusCode());
         assertEquals(404, get("/files/sub/missing.json").statusCode());
     }

@@ -1,20 +1,17 @@
 package brenvo.installer.prism;
 
 import brenvo.installer.AppFramework;
-import brenvo.installer.LauncherHandler;
 import brenvo.installer.InstallJob;
 import brenvo.installer.InstallPaths;
+import brenvo.installer.LauncherHandler;
 import brenvo.installer.UnsupInstaller;
 import brenvo.meta.PrismMeta;
 import brenvo.meta.UpdateMeta;
 import brenvo.model.AgentConfig;
 import brenvo.model.PrismMetaInfo.Component;
 import brenvo.model.SubchannelInfo;
-import velmora.common.AtomicFiles;
 import brenvo.util.LosslessJson;
 import brenvo.util.Verifier;
-import mjson.Json;
-
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.file.Files;
@@ -25,6 +22,8 @@ import java.util.List;
 import java.util.Map;
 import java.util.Optional;
 import java.util.concurrent.CompletableFuture;
+import mjson.Json;
+import velmora.common.AtomicFiles;
 
 /** What launchers of Prism's family share: a data directory that holds {@code instances}. */
 public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandler {
@@ -60,8 +59,8 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
 
     @Override
     public CompletableFuture<Void> install(AgentConfig agentConfig, Path launcherPath, AppFramework app) {
-        return InstallJob.run(app, "installer.prism.task.installing", 7,
-                top -> installSteps(top, agentConfig, launcherPath, app));
+        return InstallJob.run(
+                app, "installer.prism.task.installing", 7, top -> installSteps(top, agentConfig, launcherPath, app));
     }
 
     private void installSteps(AppFramework.Task top, AgentConfig config, Path launcherPath, AppFramework app)
@@ -76,8 +75,7 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
         }
 
         // Prism's own running state is not checked: the step only asks the user to close it.
-        InstallJob.step(top, null, () -> {
-        }, "installer.prism.task.launcherclose", launcherName);
+        InstallJob.step(top, null, () -> {}, "installer.prism.task.launcherclose", launcherName);
 
         Optional<Verifier> verifier = Verifier.create(config.subchannelInfo().publicKey());
         Path patches = instanceDir.resolve("patches");
@@ -85,49 +83,71 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
         Path icon = launcherPath.resolve("icons").resolve(ICON_FILE_NAME);
 
         // The configuration written into the instance records the sequence of the agent installed.
-        InstallJob.step(top, "Failed to save BRENVO agent", () -> {
-            Files.createDirectories(libraries);
-            UpdateMeta.AgentDownload agent = InstallJob.awaitPassingOn(
-                    app.updateMeta().downloadAgent(verifier, config.agentSequence()));
-            AtomicFiles.copy(agent.path(), libraries.resolve("brenvo.jar"));
-            Json patch = AgentPatch.document(config.withAgentSequence(agent.sequence()).withWorkingDir(gameDir));
-            Files.createDirectories(patches);
-            AtomicFiles.writeString(patches.resolve(AgentPatch.FILE_NAME), patch.toString());
-        }, "installer.prism.task.brenvo");
+        InstallJob.step(
+                top,
+                "Failed to save BRENVO agent",
+                () -> {
+                    Files.createDirectories(libraries);
+                    UpdateMeta.AgentDownload agent =
+                            InstallJob.awaitPassingOn(app.updateMeta().downloadAgent(verifier, config.agentSequence()));
+                    AtomicFiles.copy(agent.path(), libraries.resolve("brenvo.jar"));
+                    Json patch = AgentPatch.document(
+                            config.withAgentSequence(agent.sequence()).withWorkingDir(gameDir));
+                    Files.createDirectories(patches);
+                    AtomicFiles.writeString(patches.resolve(AgentPatch.FILE_NAME), patch.toString());
+                },
+                "installer.prism.task.brenvo");
 
-        InstallJob.step(top, "Failed to save unsup agent",
-                () -> UnsupInstaller.install(app.agentMeta(), libraries, gameDir, config.subchannelInfo().unsupConfig()),
+        InstallJob.step(
+                top,
+                "Failed to save unsup agent",
+                () -> UnsupInstaller.install(
+                        app.agentMeta(),
+                        libraries,
+                        gameDir,
+                        config.subchannelInfo().unsupConfig()),
                 "installer.prism.task.unsup");
 
-        Optional<String> override = InstallJob.step(top, null,
-                () -> metaUrlOverride(launcherPath.resolve(configFileName)), "installer.prism.task.metaurl");
+        Optional<String> override = InstallJob.step(
+                top, null, () -> metaUrlOverride(launcherPath.resolve(configFileName)), "installer.prism.task.metaurl");
 
-        Json pack = InstallJob.step(top, "Failed to download version definition",
+        Json pack = InstallJob.step(
+                top,
+                "Failed to download version definition",
                 () -> PackComponents.document(components(app.makePrismMeta(override), config)),
                 "installer.prism.task.version.download");
 
-        InstallJob.step(top, "Failed to save version definition",
+        InstallJob.step(
+                top,
+                "Failed to save version definition",
                 () -> AtomicFiles.writeString(instanceDir.resolve("mmc-pack.json"), pack.toString()),
                 "installer.prism.task.version.install");
 
-        InstallJob.step(top, "Failed to create launcher profile", () -> {
-            if (!Files.exists(icon)) {
-                Files.createDirectories(icon.getParent());
-                AtomicFiles.write(icon, profileIcon());
-            }
-            Path cfg = instanceDir.resolve(InstanceConfig.FILE_NAME);
-            if (Files.isRegularFile(cfg) && Files.size(cfg) > LosslessJson.MAX_FILE_BYTES) {
-                // Read as no lines it would be replaced; the player's settings are refused instead.
-                throw new LosslessJson.RefusedException(cfg + " is " + Files.size(cfg) + " bytes, more than the "
-                        + (LosslessJson.MAX_FILE_BYTES >> 20) + " MiB a launcher file can sensibly hold; the file"
-                        + " was left as it is");
-            }
-            List<String> lines = InstanceConfig.readLines(cfg);
-            if (lines.isEmpty()) {
-                lines = InstanceConfig.newInstanceLines(config.installDisplayName().orElse(config.installName()));
-            }
-            AtomicFiles.writeString(cfg, InstanceConfig.text(lines));
-        }, "installer.prism.task.profile");
+        InstallJob.step(
+                top,
+                "Failed to create launcher profile",
+                () -> {
+                    if (!Files.exists(icon)) {
+                        Files.createDirectories(icon.getParent());
+                        AtomicFiles.write(icon, profileIcon());
+                    }
+                    Path cfg = instanceDir.resolve(InstanceConfig.FILE_NAME);
+                    if (Files.isRegularFile(cfg) && Files.size(cfg) > LosslessJson.MAX_FILE_BYTES) {
+                        // Read as no lines it would be replaced; the player's settings are refused instead.
+                        throw new LosslessJson.RefusedException(
+                                cfg + " is " + Files.size(cfg) + " bytes, more than the "
+                                        + (LosslessJson.MAX_FILE_BYTES >> 20)
+                                        + " MiB a launcher file can sensibly hold; the file"
+                                        + " was left as it is");
+                    }
+                    List<String> lines = InstanceConfig.readLines(cfg);
+                    if (lines.isEmpty()) {
+                        lines = InstanceConfig.newInstanceLines(
+                                config.installDisplayName().orElse(config.installName()));
+                    }
+                    AtomicFiles.writeString(cfg, InstanceConfig.text(lines));
+                },
+                "installer.prism.task.profile");
     }
 
     /**
@@ -147,10 +167,10 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
     static List<Component> components(PrismMeta meta, AgentConfig config) throws Exception {
         SubchannelInfo info = config.subchannelInfo();
         Map<String, String> defaults = Map.of("net.fabricmc.intermediary", info.mcVersion());
-        CompletableFuture<List<Component>> game = meta.getComponents("net.minecraft", Optional.of(info.mcVersion()),
-                defaults);
-        CompletableFuture<List<Component>> loader = meta.getComponents("net.fabricmc.fabric-loader",
-                Optional.of(info.loaderVersion()), defaults);
+        CompletableFuture<List<Component>> game =
+                meta.getComponents("net.minecraft", Optional.of(info.mcVersion()), defaults);
+        CompletableFuture<List<Component>> loader =
+                meta.getComponents("net.fabricmc.fabric-loader", Optional.of(info.loaderVersion()), defaults);
         List<Component> all = new ArrayList<>(InstallJob.await(game));
         all.addAll(InstallJob.await(loader));
         all.add(PackComponents.AGENT_COMPONENT);

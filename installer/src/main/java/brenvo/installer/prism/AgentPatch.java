@@ -7,8 +7,7 @@ import mjson.Json;
 final class AgentPatch {
     static final String FILE_NAME = PackComponents.AGENT_UID + ".json";
 
-    private AgentPatch() {
-    }
+    private AgentPatch() {}
 
     /** {@code config} already carries the instance's game directory as its working directory. */
     static Json document(AgentConfig config) {

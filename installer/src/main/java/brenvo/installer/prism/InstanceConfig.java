@@ -1,7 +1,6 @@
 package brenvo.installer.prism;
 
 import brenvo.util.LosslessJson;
-
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -22,8 +21,7 @@ import java.util.List;
 final class InstanceConfig {
     static final String FILE_NAME = "instance.cfg";
 
-    private InstanceConfig() {
-    }
+    private InstanceConfig() {}
 
     static List<String> newInstanceLines(String name) {
         return List.of("[General]", "InstanceType=OneSix", "name=" + escapeValue(name), "iconKey=Velmora");
@@ -73,7 +71,9 @@ final class InstanceConfig {
     }
 
     private static boolean wouldLoseQuotes(String text) {
-        return text.length() >= 2 && text.startsWith("\"") && text.endsWith("\"")
+        return text.length() >= 2
+                && text.startsWith("\"")
+                && text.endsWith("\"")
                 && (text.contains(";") || text.contains("=") || text.contains(","));
     }
 

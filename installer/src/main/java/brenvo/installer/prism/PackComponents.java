@@ -1,11 +1,10 @@
 package brenvo.installer.prism;
 
 import brenvo.model.PrismMetaInfo.Component;
-import mjson.Json;
-
 import java.util.List;
 import java.util.Optional;
 import java.util.Set;
+import mjson.Json;
 
 /** The instance's component list, {@code mmc-pack.json}, as Prism reads it. */
 final class PackComponents {
@@ -13,8 +12,7 @@ final class PackComponents {
     static final Component AGENT_COMPONENT = new Component(AGENT_UID, "Brenvo", Optional.empty(), false, List.of());
     private static final Set<String> DEPENDENCY_ONLY = Set.of("org.lwjgl3", "net.fabricmc.intermediary");
 
-    private PackComponents() {
-    }
+    private PackComponents() {}
 
     static Json document(List<Component> components) {
         Json list = Json.array();
@@ -36,7 +34,9 @@ final class PackComponents {
                 .set("important", component.uid().equals("net.minecraft"))
                 .set("uid", component.uid())
                 .set("dependencyOnly", DEPENDENCY_ONLY.contains(component.uid()));
-        component.version().ifPresent(version -> json.set("cachedVersion", version).set("version", version));
+        component
+                .version()
+                .ifPresent(version -> json.set("cachedVersion", version).set("version", version));
         return json;
     }
 }

@@ -4,8 +4,6 @@ import brenvo.installer.InstalledPack;
 import brenvo.installer.PackRemoval;
 import brenvo.model.AgentConfig;
 import brenvo.util.JsonUtil;
-import mjson.Json;
-
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.charset.StandardCharsets;
@@ -16,6 +14,7 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.Optional;
+import mjson.Json;
 
 /**
  * The pack in Prism: an instance whose patch {@code velmora.brenvo.json} attaches the agent.
@@ -23,8 +22,7 @@ import java.util.Optional;
  * uninstallation stopped half-way is finished by running it again.
  */
 public final class PrismInstallations {
-    private PrismInstallations() {
-    }
+    private PrismInstallations() {}
 
     public static List<InstalledPack> find(Path root) {
         List<InstalledPack> found = new ArrayList<>();
@@ -40,16 +38,20 @@ public final class PrismInstallations {
         }
         dirs.sort(null);
         for (Path instance : dirs) {
-            agentConfigOf(instance).ifPresent(config -> found.add(new InstalledPack(
-                    instance.getFileName().toString(), config.installDisplayName().orElse(config.installName()),
-                    config, instance)));
+            agentConfigOf(instance)
+                    .ifPresent(config -> found.add(new InstalledPack(
+                            instance.getFileName().toString(),
+                            config.installDisplayName().orElse(config.installName()),
+                            config,
+                            instance)));
         }
         return found;
     }
 
     public static PackRemoval remove(Path root, String installName) throws IOException {
         PackRemoval.Recorder removal = new PackRemoval.Recorder();
-        Path instance = root.resolve(AbstractPrismlikeLauncherHandler.INSTANCES_DIR_PATH).resolve(installName);
+        Path instance = root.resolve(AbstractPrismlikeLauncherHandler.INSTANCES_DIR_PATH)
+                .resolve(installName);
         Path patch = instance.resolve("patches").resolve(AgentPatch.FILE_NAME);
         if (installName.contains("/") || installName.contains("\\") || !isOurPatch(patch)) {
             return removal.done();
@@ -57,9 +59,14 @@ public final class PrismInstallations {
         Path libraries = instance.resolve("libraries");
         Path gameDir = instance.resolve(".minecraft");
         // The instance leaves Prism's list first; the marker goes last.
-        for (Path file : List.of(instance.resolve(InstanceConfig.FILE_NAME), instance.resolve("mmc-pack.json"),
-                libraries.resolve("brenvo.jar"), libraries.resolve("brenvo-updater.jar"),
-                libraries.resolve("unsup.jar"), gameDir.resolve("unsup.ini"), gameDir.resolve("unsup_license.txt"),
+        for (Path file : List.of(
+                instance.resolve(InstanceConfig.FILE_NAME),
+                instance.resolve("mmc-pack.json"),
+                libraries.resolve("brenvo.jar"),
+                libraries.resolve("brenvo-updater.jar"),
+                libraries.resolve("unsup.jar"),
+                gameDir.resolve("unsup.ini"),
+                gameDir.resolve("unsup_license.txt"),
                 patch)) {
             removal.deleteFile(file);
         }
@@ -94,7 +101,8 @@ public final class PrismInstallations {
         Path instances = root.resolve(AbstractPrismlikeLauncherHandler.INSTANCES_DIR_PATH);
         try (DirectoryStream<Path> stream = Files.newDirectoryStream(instances, Files::isDirectory)) {
             for (Path other : stream) {
-                if (InstanceConfig.readLines(other.resolve(InstanceConfig.FILE_NAME)).contains("iconKey=Velmora")) {
+                if (InstanceConfig.readLines(other.resolve(InstanceConfig.FILE_NAME))
+                        .contains("iconKey=Velmora")) {
                     return;
                 }
             }
@@ -105,7 +113,8 @@ public final class PrismInstallations {
     private static boolean isOurPatch(Path patch) {
         try {
             Json document = JsonUtil.readWhole(Files.readString(patch, StandardCharsets.UTF_8));
-            return document.isObject() && document.has("uid")
+            return document.isObject()
+                    && document.has("uid")
                     && PackComponents.AGENT_UID.equals(document.at("uid").asString());
         } catch (IOException | RuntimeException e) {
             return false;
@@ -119,9 +128,12 @@ public final class PrismInstallations {
             if (!isOurPatch(patch)) {
                 return Optional.empty();
             }
-            Json agents = JsonUtil.readWhole(Files.readString(patch, StandardCharsets.UTF_8)).at("+agents");
+            Json agents = JsonUtil.readWhole(Files.readString(patch, StandardCharsets.UTF_8))
+                    .at("+agents");
             for (Json agent : agents.asJsonList()) {
-                if (agent.isObject() && agent.has("argument") && agent.at("argument").isString()) {
+                if (agent.isObject()
+                        && agent.has("argument")
+                        && agent.at("argument").isString()) {
                     return Optional.of(AgentConfig.parseB64(agent.at("argument").asString()));
                 }
             }

@@ -1,7 +1,6 @@
 package brenvo.installer.prism;
 
 import brenvo.installer.HostEnvironment;
-
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
@@ -22,9 +21,12 @@ public final class PrismLauncherHandler extends AbstractPrismlikeLauncherHandler
                 paths.add(home.resolve("scoop/persist/prismlauncher"));
                 yield List.copyOf(paths);
             }
-            case MACOS -> List.of(home.resolve("Library").resolve("Application Support").resolve("PrismLauncher"));
-            case LINUX -> List.of(home.resolve(".local/share/PrismLauncher"),
-                    home.resolve(".var/app/org.prismlauncher.PrismLauncher/data/PrismLauncher"));
+            case MACOS ->
+                List.of(home.resolve("Library").resolve("Application Support").resolve("PrismLauncher"));
+            case LINUX ->
+                List.of(
+                        home.resolve(".local/share/PrismLauncher"),
+                        home.resolve(".var/app/org.prismlauncher.PrismLauncher/data/PrismLauncher"));
         };
     }
 }

@@ -1,19 +1,17 @@
 package brenvo.installer.vanilla;
 
 import brenvo.model.AgentConfig;
-import brenvo.util.ProfileIcon;
 import brenvo.util.JsonUtil;
-import mjson.Json;
-
+import brenvo.util.ProfileIcon;
 import java.time.Instant;
 import java.util.function.Supplier;
+import mjson.Json;
 
 /** Adds the pack's profile to the launcher's profiles document, or points an existing one at the new version. */
 final class LauncherProfiles {
     static final String NEVER_USED = "1970-01-01T00:00:00Z";
 
-    private LauncherProfiles() {
-    }
+    private LauncherProfiles() {}
 
     /** Changes {@code document} in place and answers it. */
     static Json addOrUpdate(Json document, AgentConfig config, String versionId, Supplier<Instant> clock) {

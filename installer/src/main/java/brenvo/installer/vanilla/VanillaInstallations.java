@@ -3,11 +3,8 @@ package brenvo.installer.vanilla;
 import brenvo.installer.InstalledPack;
 import brenvo.installer.PackRemoval;
 import brenvo.model.AgentConfig;
-import velmora.common.AtomicFiles;
 import brenvo.util.JsonUtil;
 import brenvo.util.LosslessJson;
-import mjson.Json;
-
 import java.io.File;
 import java.io.IOException;
 import java.nio.ByteBuffer;
@@ -19,6 +16,8 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Optional;
+import mjson.Json;
+import velmora.common.AtomicFiles;
 
 /**
  * The pack in the official launcher: a profile whose game version starts the agent from
@@ -30,8 +29,7 @@ public final class VanillaInstallations {
     private static final List<String> RESERVED_FILES =
             List.of("brenvo.jar", "brenvo-updater.jar", "unsup.jar", "unsup_license.txt", "unsup.ini");
 
-    private VanillaInstallations() {
-    }
+    private VanillaInstallations() {}
 
     public static List<InstalledPack> find(Path root, String profilesFileName) {
         List<InstalledPack> found = new ArrayList<>();
@@ -45,14 +43,17 @@ public final class VanillaInstallations {
             return found;
         }
         profiles.asJsonMap().forEach((key, profile) -> {
-            if (!profile.isObject() || !profile.has("lastVersionId") || !profile.at("lastVersionId").isString()) {
+            if (!profile.isObject()
+                    || !profile.has("lastVersionId")
+                    || !profile.at("lastVersionId").isString()) {
                 return;
             }
             String versionId = profile.at("lastVersionId").asString();
             Path document = versionDocument(root, versionId);
             agentConfigOf(document, key).ifPresent(config -> {
                 String shown = profile.has("name") && profile.at("name").isString()
-                        ? profile.at("name").asString() : key;
+                        ? profile.at("name").asString()
+                        : key;
                 found.add(new InstalledPack(key, shown, config, document));
             });
         });
@@ -70,7 +71,8 @@ public final class VanillaInstallations {
             List<Path> ours = new ArrayList<>();
             try (DirectoryStream<Path> dirs = Files.newDirectoryStream(versions, installName + "-*")) {
                 for (Path dir : dirs) {
-                    if (agentConfigOf(versionDocument(root, dir.getFileName().toString()), installName).isPresent()) {
+                    if (agentConfigOf(versionDocument(root, dir.getFileName().toString()), installName)
+                            .isPresent()) {
                         ours.add(dir);
                     }
                 }
@@ -150,7 +152,9 @@ public final class VanillaInstallations {
     }
 
     private static Path versionDocument(Path root, String versionId) {
-        return root.resolve(VanillaLauncherHandler.VERSIONS_DIR_PATH).resolve(versionId).resolve(versionId + ".json");
+        return root.resolve(VanillaLauncherHandler.VERSIONS_DIR_PATH)
+                .resolve(versionId)
+                .resolve(versionId + ".json");
     }
 
     /**
@@ -161,7 +165,9 @@ public final class VanillaInstallations {
         String marker = File.separator + VanillaLauncherHandler.RESERVED_PATH + File.separator + installName
                 + File.separator + "brenvo.jar=";
         try {
-            if (installName.contains("/") || installName.contains(File.separator) || !Files.isRegularFile(versionDocument)) {
+            if (installName.contains("/")
+                    || installName.contains(File.separator)
+                    || !Files.isRegularFile(versionDocument)) {
                 return Optional.empty();
             }
             Json jvm = readJson(versionDocument).at("arguments", Json.object()).at("jvm", Json.array());
@@ -189,6 +195,9 @@ public final class VanillaInstallations {
     }
 
     private static String decode(byte[] bytes) throws CharacterCodingException {
-        return StandardCharsets.UTF_8.newDecoder().decode(ByteBuffer.wrap(bytes)).toString();
+        return StandardCharsets.UTF_8
+                .newDecoder()
+                .decode(ByteBuffer.wrap(bytes))
+                .toString();
     }
 }

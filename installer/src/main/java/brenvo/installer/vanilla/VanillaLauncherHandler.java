@@ -2,20 +2,17 @@ package brenvo.installer.vanilla;
 
 import brenvo.installer.AppFramework;
 import brenvo.installer.HostEnvironment;
-import brenvo.installer.LauncherHandler;
 import brenvo.installer.InstallJob;
 import brenvo.installer.InstallPaths;
+import brenvo.installer.LauncherHandler;
 import brenvo.installer.UnsupInstaller;
 import brenvo.meta.UpdateMeta;
 import brenvo.model.AgentConfig;
 import brenvo.model.SubchannelInfo;
-import velmora.common.AtomicFiles;
 import brenvo.util.LosslessJson;
 import brenvo.util.OperatingSystem;
 import brenvo.util.ShortPaths;
 import brenvo.util.Verifier;
-import mjson.Json;
-
 import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -24,6 +21,8 @@ import java.util.List;
 import java.util.Optional;
 import java.util.concurrent.CancellationException;
 import java.util.concurrent.CompletableFuture;
+import mjson.Json;
+import velmora.common.AtomicFiles;
 
 /**
  * The official launcher and its store edition: one game directory, told apart
@@ -50,9 +49,9 @@ public final class VanillaLauncherHandler implements LauncherHandler {
         Path home = environment.home();
         return switch (environment.os()) {
             case WINDOWS -> List.of(environment.appData().orElse(home).resolve(".minecraft"));
-            case MACOS -> List.of(home.resolve("Library").resolve("Application Support").resolve("minecraft"));
-            case LINUX -> List.of(home.resolve(".minecraft"),
-                    home.resolve(".var/app/com.mojang.Minecraft/.minecraft"));
+            case MACOS ->
+                List.of(home.resolve("Library").resolve("Application Support").resolve("minecraft"));
+            case LINUX -> List.of(home.resolve(".minecraft"), home.resolve(".var/app/com.mojang.Minecraft/.minecraft"));
         };
     }
 
@@ -67,8 +66,8 @@ public final class VanillaLauncherHandler implements LauncherHandler {
 
     @Override
     public CompletableFuture<Void> install(AgentConfig agentConfig, Path launcherPath, AppFramework app) {
-        return InstallJob.run(app, "installer.vanilla.task.installing", 6,
-                top -> installSteps(top, agentConfig, launcherPath, app));
+        return InstallJob.run(
+                app, "installer.vanilla.task.installing", 6, top -> installSteps(top, agentConfig, launcherPath, app));
     }
 
     private void installSteps(AppFramework.Task top, AgentConfig config, Path launcherPath, AppFramework app)
@@ -76,14 +75,18 @@ public final class VanillaLauncherHandler implements LauncherHandler {
         InstallPaths.checkInstallName(config.installName());
         Path reserved = launcherPath.resolve(RESERVED_PATH).resolve(config.installName());
         Path agentPath = reserved.resolve("brenvo.jar");
-        String agentOptionPath = InstallPaths.agentOptionPath(launcherPath, agentPath, OperatingSystem.CURRENT,
-                ShortPaths::of);
+        String agentOptionPath =
+                InstallPaths.agentOptionPath(launcherPath, agentPath, OperatingSystem.CURRENT, ShortPaths::of);
 
-        InstallJob.step(top, null, () -> {
-            if (!app.checkLauncherIsntRunning()) {
-                throw new CancellationException("The launcher is open and the user chose not to go on");
-            }
-        }, "installer.vanilla.task.launcherclose");
+        InstallJob.step(
+                top,
+                null,
+                () -> {
+                    if (!app.checkLauncherIsntRunning()) {
+                        throw new CancellationException("The launcher is open and the user chose not to go on");
+                    }
+                },
+                "installer.vanilla.task.launcherclose");
 
         Optional<Verifier> verifier = Verifier.create(config.subchannelInfo().publicKey());
         String versionId = VersionDocument.versionId(config);
@@ -91,42 +94,65 @@ public final class VanillaLauncherHandler implements LauncherHandler {
         Path versionDir = launcherPath.resolve(VERSIONS_DIR_PATH).resolve(versionId);
 
         // The configuration written into the launcher records the sequence of the agent installed.
-        AgentConfig recorded = InstallJob.step(top, "Failed to save BRENVO agent", () -> {
-            Files.createDirectories(reserved);
-            UpdateMeta.AgentDownload agent = InstallJob.awaitPassingOn(
-                    app.updateMeta().downloadAgent(verifier, config.agentSequence()));
-            AtomicFiles.copy(agent.path(), agentPath);
-            return config.withAgentSequence(agent.sequence());
-        }, "installer.vanilla.task.brenvo");
+        AgentConfig recorded = InstallJob.step(
+                top,
+                "Failed to save BRENVO agent",
+                () -> {
+                    Files.createDirectories(reserved);
+                    UpdateMeta.AgentDownload agent =
+                            InstallJob.awaitPassingOn(app.updateMeta().downloadAgent(verifier, config.agentSequence()));
+                    AtomicFiles.copy(agent.path(), agentPath);
+                    return config.withAgentSequence(agent.sequence());
+                },
+                "installer.vanilla.task.brenvo");
 
-        InstallJob.step(top, "Failed to save unsup agent",
-                () -> UnsupInstaller.install(app.agentMeta(), reserved, reserved, config.subchannelInfo().unsupConfig()),
+        InstallJob.step(
+                top,
+                "Failed to save unsup agent",
+                () -> UnsupInstaller.install(
+                        app.agentMeta(),
+                        reserved,
+                        reserved,
+                        config.subchannelInfo().unsupConfig()),
                 "installer.vanilla.task.unsup");
 
-        Json version = InstallJob.step(top, "Failed to download version definition", () -> {
-            SubchannelInfo info = config.subchannelInfo();
-            Json profile = InstallJob.await(app.fabricMeta().getProfile(info.mcVersion(), info.loaderVersion()));
-            return VersionDocument.make(profile, recorded, modsFolder, agentOptionPath);
-        }, "installer.vanilla.task.version.download");
+        Json version = InstallJob.step(
+                top,
+                "Failed to download version definition",
+                () -> {
+                    SubchannelInfo info = config.subchannelInfo();
+                    Json profile =
+                            InstallJob.await(app.fabricMeta().getProfile(info.mcVersion(), info.loaderVersion()));
+                    return VersionDocument.make(profile, recorded, modsFolder, agentOptionPath);
+                },
+                "installer.vanilla.task.version.download");
 
-        InstallJob.step(top, "Failed to save version definition", () -> {
-            Files.createDirectories(versionDir);
-            Path dummyJar = versionDir.resolve(versionId + ".jar");
-            if (!Files.exists(dummyJar)) {
-                try {
-                    Files.createFile(dummyJar);
-                } catch (FileAlreadyExistsException e) {
-                    // Someone else made it meanwhile; an existing archive is never replaced.
-                }
-            }
-            AtomicFiles.writeString(versionDir.resolve(versionId + ".json"), LosslessJson.write(version));
-        }, "installer.vanilla.task.version.install");
+        InstallJob.step(
+                top,
+                "Failed to save version definition",
+                () -> {
+                    Files.createDirectories(versionDir);
+                    Path dummyJar = versionDir.resolve(versionId + ".jar");
+                    if (!Files.exists(dummyJar)) {
+                        try {
+                            Files.createFile(dummyJar);
+                        } catch (FileAlreadyExistsException e) {
+                            // Someone else made it meanwhile; an existing archive is never replaced.
+                        }
+                    }
+                    AtomicFiles.writeString(versionDir.resolve(versionId + ".json"), LosslessJson.write(version));
+                },
+                "installer.vanilla.task.version.install");
 
-        InstallJob.step(top, "Failed to create launcher profile", () -> {
-            Path profilesFile = launcherPath.resolve(profilesFileName);
-            LosslessJson.Document document = LosslessJson.readFile(profilesFile);
-            LauncherProfiles.addOrUpdate(document.root(), recorded, versionId, Instant::now);
-            AtomicFiles.replaceKeepingBackup(profilesFile, document.original(), document.toBytes());
-        }, "installer.vanilla.task.profile");
+        InstallJob.step(
+                top,
+                "Failed to create launcher profile",
+                () -> {
+                    Path profilesFile = launcherPath.resolve(profilesFileName);
+                    LosslessJson.Document document = LosslessJson.readFile(profilesFile);
+                    LauncherProfiles.addOrUpdate(document.root(), recorded, versionId, Instant::now);
+                    AtomicFiles.replaceKeepingBackup(profilesFile, document.original(), document.toBytes());
+                },
+                "installer.vanilla.task.profile");
     }
 }

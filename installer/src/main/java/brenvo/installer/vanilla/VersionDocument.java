@@ -2,14 +2,12 @@ package brenvo.installer.vanilla;
 
 import brenvo.model.AgentConfig;
 import brenvo.util.JsonUtil;
-import mjson.Json;
-
 import java.nio.file.Path;
+import mjson.Json;
 
 /** Turns the loader's launch profile into the pack's game version. */
 final class VersionDocument {
-    private VersionDocument() {
-    }
+    private VersionDocument() {}
 
     /**
      * The version's name, which is also a directory and file name under {@code versions}. The
@@ -35,10 +33,10 @@ final class VersionDocument {
             throw new IllegalArgumentException("The loader profile is not a JSON object");
         }
         fabricProfile.set("id", versionId(config));
-        Json arguments = JsonUtil.childOrAdd(fabricProfile, "arguments", Json.object(),
-                "The loader profile's arguments are not an object");
-        Json jvm = JsonUtil.childOrAdd(arguments, "jvm", Json.array(),
-                "The loader profile's jvm arguments are not a list");
+        Json arguments = JsonUtil.childOrAdd(
+                fabricProfile, "arguments", Json.object(), "The loader profile's arguments are not an object");
+        Json jvm = JsonUtil.childOrAdd(
+                arguments, "jvm", Json.array(), "The loader profile's jvm arguments are not a list");
         jvm.add("-Dfabric.modsFolder=" + modsFolder.toAbsolutePath());
         jvm.add("-javaagent:" + agentPath + "=" + config.toBase64());
         return fabricProfile;

@@ -1,8 +1,25 @@
 package brenvo.installer.prism;
 
+import static brenvo.installer.InstallFixtures.assertTasksBalanced;
+import static brenvo.installer.InstallFixtures.config;
+import static brenvo.installer.InstallFixtures.failureOf;
+import static brenvo.installer.InstallFixtures.readJson;
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
 import brenvo.installer.HeadlessApp;
 import brenvo.installer.InstallFixtures;
 import brenvo.model.AgentConfig;
+import java.io.RandomAccessFile;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.util.Arrays;
+import java.util.List;
+import java.util.Optional;
 import mjson.Json;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
@@ -14,24 +31,6 @@ import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 
-import java.io.RandomAccessFile;
-import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
-import java.nio.file.Path;
-import java.nio.file.attribute.PosixFilePermissions;
-import java.util.Arrays;
-import java.util.List;
-import java.util.Optional;
-
-import static brenvo.installer.InstallFixtures.assertTasksBalanced;
-import static brenvo.installer.InstallFixtures.config;
-import static brenvo.installer.InstallFixtures.failureOf;
-import static brenvo.installer.InstallFixtures.readJson;
-import static org.junit.jupiter.api.Assertions.assertArrayEquals;
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertTrue;
-
 @Timeout(60)
 class PrismLauncherHandlerTest {
     private static final String NL = System.lineSeparator();
@@ -40,8 +39,10 @@ class PrismLauncherHandlerTest {
 
     @TempDir
     Path root;
+
     @TempDir
     Path scratch;
+
     private HeadlessApp app;
     private final PrismLauncherHandler handler = new PrismLauncherHandler();
 
@@ -88,11 +89,16 @@ class PrismLauncherHandlerTest {
         assertEquals(config(app).withAgentSequence(app.update().agentSequence()).withWorkingDir(gameDir), carried);
 
         assertEquals(NEW_INSTANCE_CFG, Files.readString(instance().resolve("instance.cfg")));
-        assertArrayEquals(PrismLauncherHandlerTest.class.getResourceAsStream("/profile_icon.png").readAllBytes(),
+        assertArrayEquals(
+                PrismLauncherHandlerTest.class
+                        .getResourceAsStream("/profile_icon.png")
+                        .readAllBytes(),
                 Files.readAllBytes(root.resolve("icons/Velmora.png")));
 
         assertTasksBalanced(app, "installer.prism.task.installing", 7);
-        assertTrue(app.events().contains("start installer.prism.task.launcherclose [Prism Launcher]"), app.events().toString());
+        assertTrue(
+                app.events().contains("start installer.prism.task.launcherclose [Prism Launcher]"),
+                app.events().toString());
         assertEquals(List.of(Optional.empty()), app.prismOverrides());
     }
 
@@ -103,14 +109,24 @@ class PrismLauncherHandlerTest {
         assertEquals(1, pack.at("formatVersion").asInteger());
         List<Json> components = pack.at("components").asJsonList();
         // The loader's intermediary requires the game again: each time it is reached it is listed.
-        assertEquals(List.of("net.minecraft", "org.lwjgl3", "net.fabricmc.fabric-loader", "net.fabricmc.intermediary",
-                "net.minecraft", "org.lwjgl3", "velmora.brenvo"),
+        assertEquals(
+                List.of(
+                        "net.minecraft",
+                        "org.lwjgl3",
+                        "net.fabricmc.fabric-loader",
+                        "net.fabricmc.intermediary",
+                        "net.minecraft",
+                        "org.lwjgl3",
+                        "velmora.brenvo"),
                 components.stream().map(c -> c.at("uid").asString()).toList());
-        assertEquals(List.of(true, false, false, false, true, false, false),
+        assertEquals(
+                List.of(true, false, false, false, true, false, false),
                 components.stream().map(c -> c.at("important").asBoolean()).toList());
-        assertEquals(List.of(false, true, false, true, false, true, false),
+        assertEquals(
+                List.of(false, true, false, true, false, true, false),
                 components.stream().map(c -> c.at("dependencyOnly").asBoolean()).toList());
-        assertEquals(List.of(false, true, false, true, false, true, false),
+        assertEquals(
+                List.of(false, true, false, true, false, true, false),
                 components.stream().map(c -> c.at("cachedVolatile").asBoolean()).toList());
 
         Json game = components.get(0);
@@ -119,11 +135,14 @@ class PrismLauncherHandlerTest {
         assertEquals("Minecraft", game.at("cachedName").asString());
         assertEquals(Json.read("[{\"uid\":\"org.lwjgl3\",\"suggests\":\"3.3.3\"}]"), game.at("cachedRequires"));
         assertEquals("1.21.8", components.get(3).at("version").asString(), "intermediary follows the game");
-        assertEquals(Json.read("[{\"uid\":\"net.minecraft\"}]"), components.get(3).at("cachedRequires"));
+        assertEquals(
+                Json.read("[{\"uid\":\"net.minecraft\"}]"), components.get(3).at("cachedRequires"));
 
         Json own = components.get(6);
-        assertEquals(Json.read("{\"cachedName\":\"Brenvo\",\"cachedVolatile\":false,\"cachedRequires\":[],"
-                + "\"important\":false,\"uid\":\"velmora.brenvo\",\"dependencyOnly\":false}"), own);
+        assertEquals(
+                Json.read("{\"cachedName\":\"Brenvo\",\"cachedVolatile\":false,\"cachedRequires\":[],"
+                        + "\"important\":false,\"uid\":\"velmora.brenvo\",\"dependencyOnly\":false}"),
+                own);
     }
 
     @ParameterizedTest(name = "{0}")
@@ -140,10 +159,12 @@ class PrismLauncherHandlerTest {
         if (!content.equals("-")) {
             String text = content.replace("\\n", "\n").replace("\\u00ff", "\u00ff");
             // The last case is written in Latin-1, which is not valid UTF-8.
-            Files.write(cfg, text.getBytes(name.equals("not UTF-8") ? StandardCharsets.ISO_8859_1
-                    : StandardCharsets.UTF_8));
+            Files.write(
+                    cfg,
+                    text.getBytes(name.equals("not UTF-8") ? StandardCharsets.ISO_8859_1 : StandardCharsets.UTF_8));
         }
-        assertEquals(expected.equals("-") ? Optional.empty() : Optional.of(expected),
+        assertEquals(
+                expected.equals("-") ? Optional.empty() : Optional.of(expected),
                 AbstractPrismlikeLauncherHandler.metaUrlOverride(cfg));
     }
 
@@ -164,10 +185,12 @@ class PrismLauncherHandlerTest {
     void instanceSettings(String name, String content, String expected) throws Exception {
         Files.createDirectories(instance());
         String text = content.replace("\\n", "\n").replace("\\u00e9", "\u00e9");
-        Files.write(instance().resolve("instance.cfg"), text.getBytes(name.equals("not UTF-8")
-                ? StandardCharsets.ISO_8859_1 : StandardCharsets.UTF_8));
+        Files.write(
+                instance().resolve("instance.cfg"),
+                text.getBytes(name.equals("not UTF-8") ? StandardCharsets.ISO_8859_1 : StandardCharsets.UTF_8));
         install();
-        assertEquals(expected.equals("new") ? NEW_INSTANCE_CFG : expected.replace("NL", NL),
+        assertEquals(
+                expected.equals("new") ? NEW_INSTANCE_CFG : expected.replace("NL", NL),
                 Files.readString(instance().resolve("instance.cfg")));
     }
 
@@ -190,14 +213,18 @@ class PrismLauncherHandlerTest {
         AgentConfig unknownGame = config(app, "1.99", Optional.empty());
         Throwable failure = failureOf(handler.install(unknownGame, root, app));
         assertEquals("Failed to download version definition", failure.getMessage());
-        assertEquals("Could not find info for version 1.99 of net.minecraft", failure.getCause().getMessage());
+        assertEquals(
+                "Could not find info for version 1.99 of net.minecraft",
+                failure.getCause().getMessage());
         assertTrue(Files.exists(instance().resolve("libraries/brenvo.jar")));
         assertTrue(Files.exists(instance().resolve("libraries/unsup.jar")));
         assertTrue(Files.exists(instance().resolve("patches/velmora.brenvo.json")));
         assertTrue(Files.exists(instance().resolve(".minecraft/unsup.ini")));
         assertFalse(Files.exists(instance().resolve("mmc-pack.json")));
         assertTasksBalanced(app, "installer.prism.task.installing", 7);
-        assertEquals(Arrays.asList(), app.events().stream().filter(e -> e.contains("profile")).toList());
+        assertEquals(
+                Arrays.asList(),
+                app.events().stream().filter(e -> e.contains("profile")).toList());
     }
 
     /** instance.cfg holds the player's settings: one too large to read or read-only is refused, not replaced. */
@@ -220,8 +247,12 @@ class PrismLauncherHandlerTest {
         long size = Files.size(cfg);
         Throwable failure = failureOf(handler.install(config(app), root, app));
         assertEquals("Failed to create launcher profile", failure.getMessage());
-        assertTrue(failure.getCause().getMessage().startsWith(cfg.toString()), failure.getCause().getMessage());
-        assertTrue(failure.getCause().getMessage().contains(why), failure.getCause().getMessage());
+        assertTrue(
+                failure.getCause().getMessage().startsWith(cfg.toString()),
+                failure.getCause().getMessage());
+        assertTrue(
+                failure.getCause().getMessage().contains(why),
+                failure.getCause().getMessage());
         assertEquals(size, Files.size(cfg));
     }
 }

@@ -1,6 +1,7 @@
 package brenvo.installer.prism;
 
-import mjson.Json;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.util.LinkedHashMap;
 import java.util.LinkedHashSet;
@@ -8,9 +9,7 @@ import java.util.List;
 import java.util.Map;
 import java.util.Set;
 import java.util.regex.Pattern;
-
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertTrue;
+import mjson.Json;
 
 /**
  * The loading rules of Prism Launcher for the files an installation writes, as
@@ -22,8 +21,7 @@ final class PrismReaders {
     private static final Pattern VALID_UID = Pattern.compile("[a-zA-Z0-9-_]+(?:\\.[a-zA-Z0-9-_]+)*");
     private static final Pattern GRADLE_NAME = Pattern.compile("[^:@]+:[^:@]+:[^:@]+(:[^:@]+)?(@.+)?");
 
-    private PrismReaders() {
-    }
+    private PrismReaders() {}
 
     /**
      * INIFile's reader for a file without {@code ConfigVersion}: lines split at
@@ -58,11 +56,12 @@ final class PrismReaders {
         boolean escaped = false;
         for (char c : orig.toCharArray()) {
             if (escaped) {
-                out.append(switch (c) {
-                    case 'n' -> '\n';
-                    case 't' -> '\t';
-                    default -> c;
-                });
+                out.append(
+                        switch (c) {
+                            case 'n' -> '\n';
+                            case 't' -> '\t';
+                            default -> c;
+                        });
                 escaped = false;
             } else if (c == '\\') {
                 escaped = true;
@@ -74,7 +73,9 @@ final class PrismReaders {
     }
 
     static String unquote(String str) {
-        if ((str.contains(";") || str.contains("=") || str.contains(",")) && str.endsWith("\"") && str.startsWith("\"")
+        if ((str.contains(";") || str.contains("=") || str.contains(","))
+                && str.endsWith("\"")
+                && str.startsWith("\"")
                 && str.length() >= 2) {
             return str.substring(1, str.length() - 1);
         }
@@ -141,7 +142,9 @@ final class PrismReaders {
                 assertTrue(!agent.has(key) || agent.at(key).isString(), key);
             }
             assertEquals("local", agent.at("MMC-hint").asString());
-            agents.put(agent.at("MMC-filename").asString(), agent.has("argument") ? agent.at("argument").asString() : "");
+            agents.put(
+                    agent.at("MMC-filename").asString(),
+                    agent.has("argument") ? agent.at("argument").asString() : "");
         }
         return agents;
     }

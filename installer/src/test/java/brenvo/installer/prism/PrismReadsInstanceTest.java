@@ -1,37 +1,52 @@
 package brenvo.installer.prism;
 
+import static brenvo.installer.InstallFixtures.readJson;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNotEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
 import brenvo.installer.HeadlessApp;
 import brenvo.installer.InstallFixtures;
 import brenvo.model.AgentConfig;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.List;
+import java.util.Map;
+import java.util.Optional;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.ValueSource;
 
-import java.nio.file.Files;
-import java.nio.file.Path;
-import java.util.List;
-import java.util.Map;
-import java.util.Optional;
-
-import static brenvo.installer.InstallFixtures.readJson;
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertNotEquals;
-import static org.junit.jupiter.api.Assertions.assertTrue;
-
 /** What an installation writes into a Prism instance, held against Prism's own loading rules. */
 @Timeout(60)
 class PrismReadsInstanceTest {
     @TempDir
     Path root;
+
     @TempDir
     Path scratch;
 
     @ParameterizedTest
-    @ValueSource(strings = {"Velmora", "Velmora #2", "#1 pack", "C:\\Packs\\Velmora", "ends in \\", "a\\#b",
-            "two\nlines", "tab\there", "\"quoted, with comma\"", "\"a=b\"", " leading space", "\ttab first",
-            "semi;colon", "Café ☕ 🎮", "= sign first"})
+    @ValueSource(
+            strings = {
+                "Velmora",
+                "Velmora #2",
+                "#1 pack",
+                "C:\\Packs\\Velmora",
+                "ends in \\",
+                "a\\#b",
+                "two\nlines",
+                "tab\there",
+                "\"quoted, with comma\"",
+                "\"a=b\"",
+                " leading space",
+                "\ttab first",
+                "semi;colon",
+                "Café ☕ 🎮",
+                "= sign first"
+            })
     void instanceNamesComeBackUnchanged(String name) {
         String text = InstanceConfig.text(InstanceConfig.newInstanceLines(name));
         Map<String, String> read = PrismReaders.readOldIni(text);
@@ -43,8 +58,12 @@ class PrismReadsInstanceTest {
     @Test
     void theUnescapedFormIsWhatPrismWouldDamage() {
         // Why the name is escaped: the four lines written as they are lose everything from "#" on.
-        assertNotEquals("Velmora #2", PrismReaders.readOldIni("[General]\nname=Velmora #2").get("name"));
-        assertNotEquals("C:\\Packs", PrismReaders.readOldIni("[General]\nname=C:\\Packs").get("name"));
+        assertNotEquals(
+                "Velmora #2",
+                PrismReaders.readOldIni("[General]\nname=Velmora #2").get("name"));
+        assertNotEquals(
+                "C:\\Packs",
+                PrismReaders.readOldIni("[General]\nname=C:\\Packs").get("name"));
     }
 
     @Test
@@ -67,16 +86,24 @@ class PrismReadsInstanceTest {
         Path instance = root.resolve("instances/velmora");
 
         List<String> kept = PrismReaders.loadPackProfile(readJson(instance.resolve("mmc-pack.json")));
-        assertEquals(List.of("net.minecraft", "org.lwjgl3", "net.fabricmc.fabric-loader", "net.fabricmc.intermediary",
-                "velmora.brenvo"), kept, "repeats after the first are dropped, the order of the rest stays");
+        assertEquals(
+                List.of(
+                        "net.minecraft",
+                        "org.lwjgl3",
+                        "net.fabricmc.fabric-loader",
+                        "net.fabricmc.intermediary",
+                        "velmora.brenvo"),
+                kept,
+                "repeats after the first are dropped, the order of the rest stays");
 
         Map<String, String> agents = PrismReaders.readAgentPatch(
                 readJson(instance.resolve("patches").resolve("velmora.brenvo.json")), "velmora.brenvo");
         assertEquals(List.of("brenvo.jar"), List.copyOf(agents.keySet()));
-        assertTrue(Files.isRegularFile(instance.resolve("libraries").resolve("brenvo.jar")),
+        assertTrue(
+                Files.isRegularFile(instance.resolve("libraries").resolve("brenvo.jar")),
                 "a local agent library is looked up in the instance's libraries");
-        assertEquals(config.withWorkingDir(instance.resolve(".minecraft")),
-                AgentConfig.parseB64(agents.get("brenvo.jar")));
+        assertEquals(
+                config.withWorkingDir(instance.resolve(".minecraft")), AgentConfig.parseB64(agents.get("brenvo.jar")));
 
         Map<String, String> settings = PrismReaders.readOldIni(Files.readString(instance.resolve("instance.cfg")));
         assertEquals("Velmora #2 \\ test", settings.get("name"));

@@ -1,23 +1,22 @@
 package brenvo.installer.vanilla;
 
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
 import brenvo.installer.HeadlessApp;
 import brenvo.installer.InstallFixtures;
 import brenvo.model.AgentConfig;
-import mjson.Json;
-import org.junit.jupiter.api.Test;
-import org.junit.jupiter.api.Timeout;
-import org.junit.jupiter.api.io.TempDir;
-import velmora.testkit.vanilla.ParentVersion;
-
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
-
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertTrue;
+import mjson.Json;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.api.io.TempDir;
+import velmora.testkit.vanilla.ParentVersion;
 
 /**
  * The installed version, read by an independent launcher library from PyPI:
@@ -35,6 +34,7 @@ class LauncherLibraryReadsVersionTest {
 
     @TempDir
     Path root;
+
     @TempDir
     Path scratch;
 
@@ -53,27 +53,36 @@ class LauncherLibraryReadsVersionTest {
         }
 
         List<String> command = run(python, "-c", READ_COMMAND, "velmora-0.17.2-1.21.8", root.toString()).stream()
-                .map(Object::toString).toList();
+                .map(Object::toString)
+                .toList();
 
         Path reserved = root.resolve("velmora-reserved/velmora");
-        assertTrue(command.contains("-Dfabric.modsFolder=" + reserved.resolve("mods").toAbsolutePath()),
+        assertTrue(
+                command.contains(
+                        "-Dfabric.modsFolder=" + reserved.resolve("mods").toAbsolutePath()),
                 command.toString());
         String agentPrefix = "-javaagent:" + reserved.resolve("brenvo.jar") + "=";
-        List<String> agents = command.stream().filter(arg -> arg.startsWith(agentPrefix)).toList();
+        List<String> agents =
+                command.stream().filter(arg -> arg.startsWith(agentPrefix)).toList();
         assertEquals(1, agents.size(), command.toString());
         assertEquals(config, AgentConfig.parseB64(agents.get(0).substring(agentPrefix.length())));
         // The loader's main class replaced the game's, and the parent's options were inherited.
         assertTrue(command.contains("net.fabricmc.loader.impl.launch.knot.KnotClient"), command.toString());
         assertTrue(command.contains("--assetIndex"), command.toString());
-        assertTrue(command.indexOf("-Dfabric.modsFolder=" + reserved.resolve("mods").toAbsolutePath())
-                < command.indexOf("net.fabricmc.loader.impl.launch.knot.KnotClient"), "JVM options come first");
+        assertTrue(
+                command.indexOf("-Dfabric.modsFolder="
+                                + reserved.resolve("mods").toAbsolutePath())
+                        < command.indexOf("net.fabricmc.loader.impl.launch.knot.KnotClient"),
+                "JVM options come first");
     }
 
     /** The library's virtual environment, made by the set-up script when it is missing. */
     private static Path launcherLibraryPython() throws Exception {
-        Path script = Path.of("..", "scripts", "launcher-lib.sh").toAbsolutePath().normalize();
+        Path script =
+                Path.of("..", "scripts", "launcher-lib.sh").toAbsolutePath().normalize();
         Process process = new ProcessBuilder("bash", script.toString())
-                .redirectError(ProcessBuilder.Redirect.INHERIT).start();
+                .redirectError(ProcessBuilder.Redirect.INHERIT)
+                .start();
         String out = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8).strip();
         assertTrue(process.waitFor(240, TimeUnit.SECONDS), "launcher-lib.sh did not finish");
         assertEquals(0, process.exitValue(), "launcher-lib.sh failed");

@@ -1,23 +1,21 @@
 package brenvo.installer.vanilla;
 
+import static brenvo.installer.InstallFixtures.assertTasksBalanced;
+import static brenvo.installer.InstallFixtures.config;
+import static brenvo.installer.InstallFixtures.failureOf;
+import static brenvo.installer.InstallFixtures.readJson;
+import static brenvo.installer.InstallFixtures.snapshot;
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertInstanceOf;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
 import brenvo.installer.HeadlessApp;
 import brenvo.installer.InstallFixtures;
 import brenvo.model.AgentConfig;
-import velmora.common.AtomicFiles;
 import brenvo.util.IconUtil;
 import brenvo.util.LosslessJson;
-import mjson.Json;
-import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeEach;
-import org.junit.jupiter.api.Test;
-import org.junit.jupiter.api.Timeout;
-import org.junit.jupiter.api.condition.DisabledOnOs;
-import org.junit.jupiter.api.condition.OS;
-import org.junit.jupiter.api.io.TempDir;
-import org.junit.jupiter.params.ParameterizedTest;
-import org.junit.jupiter.params.provider.CsvSource;
-import velmora.testkit.fabric.FabricMetaService;
-
 import java.io.RandomAccessFile;
 import java.nio.ByteBuffer;
 import java.nio.charset.StandardCharsets;
@@ -30,17 +28,18 @@ import java.util.Map;
 import java.util.Optional;
 import java.util.concurrent.CancellationException;
 import java.util.concurrent.CompletableFuture;
-
-import static brenvo.installer.InstallFixtures.assertTasksBalanced;
-import static brenvo.installer.InstallFixtures.config;
-import static brenvo.installer.InstallFixtures.failureOf;
-import static brenvo.installer.InstallFixtures.readJson;
-import static brenvo.installer.InstallFixtures.snapshot;
-import static org.junit.jupiter.api.Assertions.assertArrayEquals;
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertInstanceOf;
-import static org.junit.jupiter.api.Assertions.assertTrue;
+import mjson.Json;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.api.condition.DisabledOnOs;
+import org.junit.jupiter.api.condition.OS;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.CsvSource;
+import velmora.common.AtomicFiles;
+import velmora.testkit.fabric.FabricMetaService;
 
 @Timeout(60)
 class VanillaLauncherHandlerTest {
@@ -50,8 +49,10 @@ class VanillaLauncherHandlerTest {
 
     @TempDir
     Path root;
+
     @TempDir
     Path scratch;
+
     private HeadlessApp app;
     private final VanillaLauncherHandler handler = new VanillaLauncherHandler(PROFILES);
 
@@ -85,7 +86,8 @@ class VanillaLauncherHandlerTest {
 
         assertEquals("the newest agent archive", Files.readString(reserved().resolve("brenvo.jar")));
         assertArrayEquals(HeadlessApp.UNSUP_JAR, Files.readAllBytes(reserved().resolve("unsup.jar")));
-        assertArrayEquals(HeadlessApp.UNSUP_LICENSE, Files.readAllBytes(reserved().resolve("unsup_license.txt")));
+        assertArrayEquals(
+                HeadlessApp.UNSUP_LICENSE, Files.readAllBytes(reserved().resolve("unsup_license.txt")));
         assertTrue(Files.readString(reserved().resolve("unsup.ini")).startsWith("version=1\n\n[flavors]\nplatform="));
 
         Path versionDir = root.resolve("versions").resolve(VERSION_ID);
@@ -100,7 +102,8 @@ class VanillaLauncherHandlerTest {
         String prefix = "-javaagent:" + reserved().resolve("brenvo.jar") + "=";
         assertTrue(agentOption.startsWith(prefix), agentOption);
         // The installation records the sequence of the agent descriptor it installed from.
-        assertEquals(config(app).withAgentSequence(app.update().agentSequence()),
+        assertEquals(
+                config(app).withAgentSequence(app.update().agentSequence()),
                 AgentConfig.parseB64(agentOption.substring(prefix.length())));
 
         Json document = readJson(root.resolve(PROFILES));
@@ -108,22 +111,49 @@ class VanillaLauncherHandlerTest {
         assertEquals("en-us", document.at("settings").at("locale").asString());
         assertEquals("Theirs", document.at("profiles").at("other").at("name").asString());
         Json profile = document.at("profiles").at("velmora");
-        assertEquals(Map.of("name", "Velmora", "type", "custom", "lastUsed", "1970-01-01T00:00:00Z",
-                "icon", IconUtil.getProfileIcon(), "lastVersionId", VERSION_ID),
-                Map.of("name", profile.at("name").asString(), "type", profile.at("type").asString(),
-                        "lastUsed", profile.at("lastUsed").asString(), "icon", profile.at("icon").asString(),
-                        "lastVersionId", profile.at("lastVersionId").asString()));
-        assertTrue(profile.at("created").asString().matches("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(\\.(\\d{3})+)?Z"),
+        assertEquals(
+                Map.of(
+                        "name",
+                        "Velmora",
+                        "type",
+                        "custom",
+                        "lastUsed",
+                        "1970-01-01T00:00:00Z",
+                        "icon",
+                        IconUtil.getProfileIcon(),
+                        "lastVersionId",
+                        VERSION_ID),
+                Map.of(
+                        "name",
+                        profile.at("name").asString(),
+                        "type",
+                        profile.at("type").asString(),
+                        "lastUsed",
+                        profile.at("lastUsed").asString(),
+                        "icon",
+                        profile.at("icon").asString(),
+                        "lastVersionId",
+                        profile.at("lastVersionId").asString()));
+        assertTrue(
+                profile.at("created").asString().matches("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(\\.(\\d{3})+)?Z"),
                 profile.at("created").asString());
         assertFalse(Files.readString(root.resolve(PROFILES)).contains("\n"), "written compactly");
         assertEquals(before, Files.readString(root.resolve(PROFILES + AtomicFiles.BACKUP_SUFFIX)));
 
         assertTasksBalanced(app, "installer.vanilla.task.installing", 6);
-        assertEquals(List.of("installer.vanilla.task.launcherclose", "installer.vanilla.task.brenvo",
-                "installer.vanilla.task.unsup", "installer.vanilla.task.version.download",
-                "installer.vanilla.task.version.install", "installer.vanilla.task.profile"),
-                app.events().stream().filter(e -> e.startsWith("close ")).map(e -> e.substring(6))
-                        .filter(k -> !k.endsWith("installing")).toList());
+        assertEquals(
+                List.of(
+                        "installer.vanilla.task.launcherclose",
+                        "installer.vanilla.task.brenvo",
+                        "installer.vanilla.task.unsup",
+                        "installer.vanilla.task.version.download",
+                        "installer.vanilla.task.version.install",
+                        "installer.vanilla.task.profile"),
+                app.events().stream()
+                        .filter(e -> e.startsWith("close "))
+                        .map(e -> e.substring(6))
+                        .filter(k -> !k.endsWith("installing"))
+                        .toList());
     }
 
     @Test
@@ -151,7 +181,9 @@ class VanillaLauncherHandlerTest {
         byte[] original = Files.readAllBytes(root.resolve(PROFILES));
         for (String game : List.of("1.21.8", "1.21.9", "1.21.8")) {
             InstallFixtures.await(install(config(app, game, Optional.of("Velmora"))));
-            assertArrayEquals(original, Files.readAllBytes(root.resolve(PROFILES + AtomicFiles.BACKUP_SUFFIX)),
+            assertArrayEquals(
+                    original,
+                    Files.readAllBytes(root.resolve(PROFILES + AtomicFiles.BACKUP_SUFFIX)),
                     "after installing " + game);
         }
     }
@@ -176,13 +208,18 @@ class VanillaLauncherHandlerTest {
         Files.writeString(root.resolve(PROFILES), "{\"profiles\":{\"other\":{" + member + "}}}");
         InstallFixtures.await(install(config(app)));
         byte[] written = Files.readAllBytes(root.resolve(PROFILES));
-        String text = StandardCharsets.UTF_8.newDecoder().decode(ByteBuffer.wrap(written)).toString();
+        String text = StandardCharsets.UTF_8
+                .newDecoder()
+                .decode(ByteBuffer.wrap(written))
+                .toString();
         String expected = member.replace("\\ud83d\\ude00", "\ud83d\ude00");
         assertTrue(text.contains(expected), text);
         assertFalse(text.contains("Infinity") || text.contains("?"), text);
         // Whole JSON that a strict reader takes (mjson itself cannot read a 19-digit number beyond a long).
         Json reread = LosslessJson.parse(text, PROFILES);
-        assertEquals(VERSION_ID, reread.at("profiles").at("velmora").at("lastVersionId").asString());
+        assertEquals(
+                VERSION_ID,
+                reread.at("profiles").at("velmora").at("lastVersionId").asString());
     }
 
     @Test
@@ -191,7 +228,8 @@ class VanillaLauncherHandlerTest {
         String extra = "\"x-weight\":1e400,\"x-big\":12345678901234567890123,\"x-name\":\"a\\ud800\",";
         app.fabric().putProfile("1.21.8", "0.17.2", "{" + extra + profile.substring(1));
         InstallFixtures.await(install(config(app)));
-        String written = Files.readString(root.resolve("versions").resolve(VERSION_ID).resolve(VERSION_ID + ".json"));
+        String written =
+                Files.readString(root.resolve("versions").resolve(VERSION_ID).resolve(VERSION_ID + ".json"));
         for (String member : extra.split(",")) {
             assertTrue(written.contains(member), member + " in " + written);
         }
@@ -205,7 +243,9 @@ class VanillaLauncherHandlerTest {
         byte[] written = Files.readAllBytes(root.resolve(PROFILES));
         assertArrayEquals(bom, Arrays.copyOf(written, 3));
         String text = new String(written, 3, written.length - 3, StandardCharsets.UTF_8);
-        assertEquals(VERSION_ID, Json.read(text).at("profiles").at("velmora").at("lastVersionId").asString());
+        assertEquals(
+                VERSION_ID,
+                Json.read(text).at("profiles").at("velmora").at("lastVersionId").asString());
     }
 
     private static byte[] concat(byte[] a, byte[] b) {
@@ -223,12 +263,14 @@ class VanillaLauncherHandlerTest {
             not UTF-8                  | BAD_UTF8                                 | is not UTF-8 text                              | byte offset 14
             larger than 64 MiB         | HUGE                                     | more than the 64 MiB                           | 67108865 bytes
             """)
-    void aDocumentThatCannotBeCarriedThroughIsRefusedAndLeftAsItWas(String name, String document, String why,
-                                                                   String where) throws Exception {
+    void aDocumentThatCannotBeCarriedThroughIsRefusedAndLeftAsItWas(
+            String name, String document, String why, String where) throws Exception {
         Path profiles = root.resolve(PROFILES);
         switch (document) {
-            case "BAD_UTF8" -> Files.write(profiles, concat("{\"profiles\":{\"".getBytes(StandardCharsets.UTF_8),
-                    new byte[] {(byte) 0xC3, '"', ':', '1', '}', '}'}));
+            case "BAD_UTF8" ->
+                Files.write(profiles, concat("{\"profiles\":{\"".getBytes(StandardCharsets.UTF_8), new byte[] {
+                    (byte) 0xC3, '"', ':', '1', '}', '}'
+                }));
             case "HUGE" -> {
                 // A sparse file: the size alone must make the decision, nothing is read.
                 try (RandomAccessFile file = new RandomAccessFile(profiles.toFile(), "rw")) {
@@ -272,9 +314,12 @@ class VanillaLauncherHandlerTest {
         assertTrue(Files.isSymbolicLink(link), "the link stays a link");
         assertEquals(root.relativize(target), Files.readSymbolicLink(link));
         Json written = readJson(target);
-        assertEquals(VERSION_ID, written.at("profiles").at("velmora").at("lastVersionId").asString());
+        assertEquals(
+                VERSION_ID,
+                written.at("profiles").at("velmora").at("lastVersionId").asString());
         assertEquals("Theirs", written.at("profiles").at("other").at("name").asString());
-        assertEquals("{\"profiles\":{\"other\":{\"name\":\"Theirs\"}}}",
+        assertEquals(
+                "{\"profiles\":{\"other\":{\"name\":\"Theirs\"}}}",
                 Files.readString(root.resolve(PROFILES + AtomicFiles.BACKUP_SUFFIX)));
         try (var left = Files.list(shared)) {
             assertEquals(List.of(target), left.toList(), "no temporary file stays beside the target");
@@ -291,8 +336,9 @@ class VanillaLauncherHandlerTest {
         Throwable failure = failureOf(install(config(app)));
 
         assertEquals("Failed to create launcher profile", failure.getMessage());
-        assertEquals(profiles + " is read-only, so Velmora left it unchanged. Make the file writable (clear its"
-                + " read-only attribute, or give its owner write permission) and install again.",
+        assertEquals(
+                profiles + " is read-only, so Velmora left it unchanged. Make the file writable (clear its"
+                        + " read-only attribute, or give its owner write permission) and install again.",
                 failure.getCause().getMessage());
         Map<String, String> after = snapshot(root);
         assertEquals(before.get(PROFILES), after.get(PROFILES));
@@ -318,7 +364,9 @@ class VanillaLauncherHandlerTest {
             InstallFixtures.await(install);
             Json written = readJson(root.resolve(PROFILES));
             assertEquals(3, written.at("version").asInteger());
-            assertEquals(List.of("velmora"), List.copyOf(written.at("profiles").asJsonMap().keySet()));
+            assertEquals(
+                    List.of("velmora"),
+                    List.copyOf(written.at("profiles").asJsonMap().keySet()));
         } else {
             Throwable failure = failureOf(install);
             assertEquals(outcome, failure.getMessage());
@@ -373,8 +421,13 @@ class VanillaLauncherHandlerTest {
         String ordinary = Files.readString(root.resolve(PROFILES));
         InstallFixtures.await(new VanillaLauncherHandler(store).install(config(app), root, app));
         assertEquals(ordinary, Files.readString(root.resolve(PROFILES)));
-        assertEquals(VERSION_ID, readJson(root.resolve(store)).at("profiles").at("velmora").at("lastVersionId")
-                .asString());
+        assertEquals(
+                VERSION_ID,
+                readJson(root.resolve(store))
+                        .at("profiles")
+                        .at("velmora")
+                        .at("lastVersionId")
+                        .asString());
     }
 
     @Test
@@ -384,9 +437,14 @@ class VanillaLauncherHandlerTest {
         CompletableFuture<Void> install = install(config(app));
         assertInstanceOf(CancellationException.class, failureOrCancellation(install));
         assertEquals(before, snapshot(root));
-        assertEquals(List.of("start installer.vanilla.task.installing", "expect 6",
-                "start installer.vanilla.task.launcherclose", "close installer.vanilla.task.launcherclose",
-                "close installer.vanilla.task.installing"), app.events());
+        assertEquals(
+                List.of(
+                        "start installer.vanilla.task.installing",
+                        "expect 6",
+                        "start installer.vanilla.task.launcherclose",
+                        "close installer.vanilla.task.launcherclose",
+                        "close installer.vanilla.task.installing"),
+                app.events());
         assertTrue(app.update().requests().isEmpty(), "nothing was fetched");
     }
 
@@ -408,7 +466,9 @@ class VanillaLauncherHandlerTest {
         }
         Throwable failure = failureOf(install(config(app)));
         assertEquals("Failed to download version definition", failure.getMessage());
-        assertTrue(failure.getCause().getMessage().startsWith("HTTP status 500 for URL "), failure.getCause().toString());
+        assertTrue(
+                failure.getCause().getMessage().startsWith("HTTP status 500 for URL "),
+                failure.getCause().toString());
         for (String file : List.of("brenvo.jar", "unsup.jar", "unsup_license.txt", "unsup.ini")) {
             assertTrue(Files.isRegularFile(reserved().resolve(file)), file);
         }

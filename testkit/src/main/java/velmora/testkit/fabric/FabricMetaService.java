@@ -1,16 +1,15 @@
 package velmora.testkit.fabric;
 
-import velmora.testkit.Request;
-import velmora.testkit.Response;
-import velmora.testkit.Service;
-import velmora.testkit.World;
-
 import java.io.IOException;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
 import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.CopyOnWriteArrayList;
+import velmora.testkit.Request;
+import velmora.testkit.Response;
+import velmora.testkit.Service;
+import velmora.testkit.World;
 
 /**
  * The loader's metadata service as three mirrors, {@code /fabric-meta/1/} to
@@ -22,7 +21,12 @@ public final class FabricMetaService implements Service {
     public static final int MIRRORS = 3;
 
     /** What one mirror does with every request. */
-    public enum Mode { OK, NOT_FOUND, SERVER_ERROR, DROP }
+    public enum Mode {
+        OK,
+        NOT_FOUND,
+        SERVER_ERROR,
+        DROP
+    }
 
     private final Mode[] modes = new Mode[MIRRORS];
     private final List<List<Request>> requests = new ArrayList<>();
@@ -74,15 +78,23 @@ public final class FabricMetaService implements Service {
     private Response handle(int mirror, Request request) throws IOException {
         requests.get(mirror).add(request);
         switch (modes[mirror]) {
-            case NOT_FOUND -> { return Response.notFound(); }
-            case SERVER_ERROR -> { return Response.error(500); }
+            case NOT_FOUND -> {
+                return Response.notFound();
+            }
+            case SERVER_ERROR -> {
+                return Response.error(500);
+            }
             case DROP -> throw new IOException("mirror " + (mirror + 1) + " drops the connection");
-            default -> { }
+            default -> {}
         }
         String[] parts = request.path().split("/");
         // v2 / versions / loader / <game> / <loader> / profile / json
-        if (parts.length != 7 || !parts[0].equals("v2") || !parts[1].equals("versions") || !parts[2].equals("loader")
-                || !parts[5].equals("profile") || !parts[6].equals("json")) {
+        if (parts.length != 7
+                || !parts[0].equals("v2")
+                || !parts[1].equals("versions")
+                || !parts[2].equals("loader")
+                || !parts[5].equals("profile")
+                || !parts[6].equals("json")) {
             return Response.notFound();
         }
         String served = profiles.get(parts[3] + "/" + parts[4]);

@@ -1,10 +1,5 @@
 package velmora.testkit.prism;
 
-import velmora.testkit.Request;
-import velmora.testkit.Response;
-import velmora.testkit.Service;
-import velmora.testkit.World;
-
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
@@ -14,6 +9,10 @@ import java.util.concurrent.CopyOnWriteArrayList;
 import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicInteger;
+import velmora.testkit.Request;
+import velmora.testkit.Response;
+import velmora.testkit.Service;
+import velmora.testkit.World;
 
 /**
  * Prism's metadata service under {@code /prism/v1/}: one package document per
@@ -32,8 +31,7 @@ public final class PrismMetaService implements Service {
     private final AtomicInteger peakInFlight = new AtomicInteger();
 
     /** Requests for these uids are held until all of them have arrived. */
-    private record Gate(Set<String> uids, CountDownLatch arrived) {
-    }
+    private record Gate(Set<String> uids, CountDownLatch arrived) {}
 
     public PrismMetaService() {
         packages.putAll(PrismPackages.defaults());

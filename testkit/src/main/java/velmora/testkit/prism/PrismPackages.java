@@ -12,8 +12,7 @@ import java.util.stream.Collectors;
  * {@code requires} entries ({@code uid} with {@code equals} or {@code suggests}).
  */
 public final class PrismPackages {
-    private PrismPackages() {
-    }
+    private PrismPackages() {}
 
     /** One requirement entry; {@code equals} and {@code suggests} may be null. */
     public record Requires(String uid, String equals, String suggests) {
@@ -63,18 +62,28 @@ public final class PrismPackages {
     /** The packages of a loader instance for the game versions 1.21.8 and 1.21.7. */
     public static Map<String, String> defaults() {
         Map<String, String> docs = new LinkedHashMap<>();
-        docs.put("net.minecraft", document("net.minecraft", "Minecraft",
-                version("1.21.8", suggests("org.lwjgl3", "3.3.3")),
-                version("1.21.7", suggests("org.lwjgl3", "3.3.3"))));
-        docs.put("org.lwjgl3", document("org.lwjgl3", "LWJGL 3",
-                volatileVersion("3.3.3"),
-                volatileVersion("3.3.2")));
-        docs.put("net.fabricmc.intermediary", document("net.fabricmc.intermediary", "Intermediary Mappings",
-                volatileVersion("1.21.8", equalsVersion("net.minecraft", "1.21.8")),
-                volatileVersion("1.21.7", equalsVersion("net.minecraft", "1.21.7"))));
-        docs.put("net.fabricmc.fabric-loader", document("net.fabricmc.fabric-loader", "Fabric Loader",
-                version("0.17.2", requires("net.fabricmc.intermediary")),
-                version("0.17.1", requires("net.fabricmc.intermediary"))));
+        docs.put(
+                "net.minecraft",
+                document(
+                        "net.minecraft",
+                        "Minecraft",
+                        version("1.21.8", suggests("org.lwjgl3", "3.3.3")),
+                        version("1.21.7", suggests("org.lwjgl3", "3.3.3"))));
+        docs.put("org.lwjgl3", document("org.lwjgl3", "LWJGL 3", volatileVersion("3.3.3"), volatileVersion("3.3.2")));
+        docs.put(
+                "net.fabricmc.intermediary",
+                document(
+                        "net.fabricmc.intermediary",
+                        "Intermediary Mappings",
+                        volatileVersion("1.21.8", equalsVersion("net.minecraft", "1.21.8")),
+                        volatileVersion("1.21.7", equalsVersion("net.minecraft", "1.21.7"))));
+        docs.put(
+                "net.fabricmc.fabric-loader",
+                document(
+                        "net.fabricmc.fabric-loader",
+                        "Fabric Loader",
+                        version("0.17.2", requires("net.fabricmc.intermediary")),
+                        version("0.17.1", requires("net.fabricmc.intermediary"))));
         return docs;
     }
 }

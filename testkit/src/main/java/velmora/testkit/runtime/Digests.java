@@ -10,8 +10,7 @@ import java.util.HexFormat;
 
 /** SHA-1 as the runtime metadata writes it: 40 lower-case hexadecimal digits. */
 public final class Digests {
-    private Digests() {
-    }
+    private Digests() {}
 
     public static String sha1(byte[] bytes) {
         return HexFormat.of().formatHex(digest().digest(bytes));

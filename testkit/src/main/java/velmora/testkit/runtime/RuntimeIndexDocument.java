@@ -10,17 +10,20 @@ import velmora.common.JsonStrings;
  * build of {@code java-runtime-delta}.
  */
 final class RuntimeIndexDocument {
-    record Build(String manifestUrl, String sha1, long size) {
-    }
+    record Build(String manifestUrl, String sha1, long size) {}
 
-    private static final List<String> PLATFORMS = List.of("gamecore", "linux", "linux-i386", "mac-os",
-            "mac-os-arm64", "windows-arm64", "windows-x64", "windows-x86");
-    private static final List<String> COMPONENTS = List.of("java-runtime-alpha", "java-runtime-beta",
-            RuntimeService.COMPONENT, "java-runtime-gamma", "java-runtime-gamma-snapshot", "jre-legacy",
+    private static final List<String> PLATFORMS = List.of(
+            "gamecore", "linux", "linux-i386", "mac-os", "mac-os-arm64", "windows-arm64", "windows-x64", "windows-x86");
+    private static final List<String> COMPONENTS = List.of(
+            "java-runtime-alpha",
+            "java-runtime-beta",
+            RuntimeService.COMPONENT,
+            "java-runtime-gamma",
+            "java-runtime-gamma-snapshot",
+            "jre-legacy",
             "minecraft-java-exe");
 
-    private RuntimeIndexDocument() {
-    }
+    private RuntimeIndexDocument() {}
 
     static String json(Map<String, Build> builds) {
         StringBuilder json = new StringBuilder("{");
@@ -39,7 +42,10 @@ final class RuntimeIndexDocument {
                 Build build = component.equals(RuntimeService.COMPONENT) ? builds.get(platform) : null;
                 if (build != null) {
                     json.append("{\"availability\":{\"group\":1,\"progress\":100},\"manifest\":{\"sha1\":\"")
-                            .append(build.sha1()).append("\",\"size\":").append(build.size()).append(",\"url\":")
+                            .append(build.sha1())
+                            .append("\",\"size\":")
+                            .append(build.size())
+                            .append(",\"url\":")
                             .append(JsonStrings.quote(build.manifestUrl()))
                             .append("},\"version\":{\"name\":\"21.0.7\",\"released\":\"2025-04-15T00:00:00+00:00\"}}");
                 }

@@ -36,9 +36,15 @@ public record RuntimeManifest(String json, Map<String, Path> objects) {
             objects.put(sha1, path);
             long size = Files.size(path);
             String url = base + "/v1/objects/" + sha1 + "/" + path.getFileName();
-            json.append("{\"downloads\":{\"raw\":{\"sha1\":\"").append(sha1).append("\",\"size\":").append(size)
-                    .append(",\"url\":").append(JsonStrings.quote(url)).append("}},\"executable\":")
-                    .append(Files.isExecutable(path)).append(",\"type\":\"file\"}");
+            json.append("{\"downloads\":{\"raw\":{\"sha1\":\"")
+                    .append(sha1)
+                    .append("\",\"size\":")
+                    .append(size)
+                    .append(",\"url\":")
+                    .append(JsonStrings.quote(url))
+                    .append("}},\"executable\":")
+                    .append(Files.isExecutable(path))
+                    .append(",\"type\":\"file\"}");
         }
         json.append("}}");
         return new RuntimeManifest(json.toString(), objects);

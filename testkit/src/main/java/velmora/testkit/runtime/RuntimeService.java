@@ -1,16 +1,15 @@
 package velmora.testkit.runtime;
 
-import velmora.testkit.Request;
-import velmora.testkit.Response;
-import velmora.testkit.Service;
-import velmora.testkit.World;
-
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Path;
 import java.util.LinkedHashMap;
 import java.util.Map;
 import java.util.TreeMap;
+import velmora.testkit.Request;
+import velmora.testkit.Response;
+import velmora.testkit.Service;
+import velmora.testkit.World;
 
 /**
  * The game vendor's Java runtime metadata, served from runtime directories on
@@ -44,7 +43,8 @@ public final class RuntimeService implements Service {
         Map<String, Path> found = new TreeMap<>();
         System.getProperties().stringPropertyNames().stream()
                 .filter(name -> name.startsWith(PROPERTY_PREFIX))
-                .forEach(name -> found.put(name.substring(PROPERTY_PREFIX.length()), Path.of(System.getProperty(name))));
+                .forEach(
+                        name -> found.put(name.substring(PROPERTY_PREFIX.length()), Path.of(System.getProperty(name))));
         return found;
     }
 
@@ -57,8 +57,10 @@ public final class RuntimeService implements Service {
             String sha1 = Digests.sha1(text);
             manifests.put(sha1, text);
             objects.putAll(manifest.objects());
-            builds.put(runtime.getKey(), new RuntimeIndexDocument.Build(
-                    world.base() + "/v1/packages/" + sha1 + "/manifest.json", sha1, text.length));
+            builds.put(
+                    runtime.getKey(),
+                    new RuntimeIndexDocument.Build(
+                            world.base() + "/v1/packages/" + sha1 + "/manifest.json", sha1, text.length));
         }
         index = RuntimeIndexDocument.json(builds).getBytes(StandardCharsets.UTF_8);
         world.mount("/v1/", this::handle);

@@ -1,16 +1,5 @@
 package velmora.testkit.update;
 
-import velmora.testkit.Request;
-import velmora.testkit.Response;
-import velmora.testkit.Service;
-import velmora.testkit.World;
-
-import velmora.publish.PublishException;
-import velmora.publish.Publisher;
-import velmora.publish.SigningKey;
-import velmora.publish.Subchannel;
-import velmora.publish.UpdateDirectory;
-
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.UncheckedIOException;
@@ -27,6 +16,15 @@ import java.util.concurrent.CopyOnWriteArrayList;
 import java.util.stream.Stream;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipOutputStream;
+import velmora.publish.PublishException;
+import velmora.publish.Publisher;
+import velmora.publish.SigningKey;
+import velmora.publish.Subchannel;
+import velmora.publish.UpdateDirectory;
+import velmora.testkit.Request;
+import velmora.testkit.Response;
+import velmora.testkit.Service;
+import velmora.testkit.World;
 
 /**
  * The maker's update service under {@code /brenvo/}: a directory written by the
@@ -49,7 +47,11 @@ public final class UpdateService implements Service {
     public static final String AGENT_PATH = "agent/brenvo.jar";
 
     /** How a signature document is served. */
-    public enum Signing { VALID, TAMPERED, MISSING }
+    public enum Signing {
+        VALID,
+        TAMPERED,
+        MISSING
+    }
 
     private final UpdateKey key;
     private final UpdateDirectory directory;
@@ -84,8 +86,8 @@ public final class UpdateService implements Service {
         world.mount(PREFIX, this::handle);
         if (isEmpty()) {
             try {
-                publisher.subchannel("stable", new Subchannel("1.21.8", "0.17.2", base, "version=1\n",
-                        key.publicKeyBase64()));
+                publisher.subchannel(
+                        "stable", new Subchannel("1.21.8", "0.17.2", base, "version=1\n", key.publicKeyBase64()));
                 publisher.promote("stable");
                 String jar = System.getProperty("velmora.testkit.agentJar");
                 publisher.agent(jar != null ? Files.readAllBytes(Path.of(jar)) : placeholderJar(), AGENT_PATH);
@@ -140,8 +142,7 @@ public final class UpdateService implements Service {
      */
     public UpdateService publishSubchannel(String name, String unsupConfig) {
         try {
-            publisher.subchannel(name, new Subchannel("1.21.8", "0.17.2", base, unsupConfig,
-                    key.publicKeyBase64()));
+            publisher.subchannel(name, new Subchannel("1.21.8", "0.17.2", base, unsupConfig, key.publicKeyBase64()));
         } catch (PublishException e) {
             throw new IllegalStateException(e.getMessage(), e);
         }
@@ -297,8 +298,8 @@ public final class UpdateService implements Service {
     }
 
     /** A subchannel description as the publishing tool writes it. */
-    public static String infoJson(String mcVersion, String loaderVersion, String updateUriPrefix,
-                                  String unsupConfig, String publicKey) {
+    public static String infoJson(
+            String mcVersion, String loaderVersion, String updateUriPrefix, String unsupConfig, String publicKey) {
         return new Subchannel(mcVersion, loaderVersion, updateUriPrefix, unsupConfig, publicKey).toJson();
     }
 

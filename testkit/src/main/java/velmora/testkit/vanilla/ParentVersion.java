@@ -8,8 +8,7 @@ package velmora.testkit.vanilla;
  * to download.
  */
 public final class ParentVersion {
-    private ParentVersion() {
-    }
+    private ParentVersion() {}
 
     public static String document(String game) {
         return "{\"id\":\"" + game + "\",\"type\":\"release\",\"mainClass\":\"net.minecraft.client.main.Main\","

@@ -25,8 +25,7 @@ import java.util.zip.ZipEntry;
 public final class AgentJar {
     private static final String PACKAGE = AgentJar.class.getPackageName().replace('.', '/');
 
-    private AgentJar() {
-    }
+    private AgentJar() {}
 
     public static void main(String[] args) throws IOException {
         if (args.length != 1) {
@@ -46,8 +45,8 @@ public final class AgentJar {
         Path partial = Files.createTempFile(parent, jar.getFileName().toString(), ".part");
         try {
             try (OutputStream file = Files.newOutputStream(partial);
-                 JarOutputStream out = new JarOutputStream(file, manifest);
-                 Classes classes = Classes.open()) {
+                    JarOutputStream out = new JarOutputStream(file, manifest);
+                    Classes classes = Classes.open()) {
                 for (Path cls : classes.list()) {
                     out.putNextEntry(new ZipEntry(PACKAGE + "/" + cls.getFileName()));
                     try (InputStream in = Files.newInputStream(cls)) {
@@ -68,7 +67,11 @@ public final class AgentJar {
         static Classes open() throws IOException {
             Path source;
             try {
-                source = Path.of(AgentJar.class.getProtectionDomain().getCodeSource().getLocation().toURI());
+                source = Path.of(AgentJar.class
+                        .getProtectionDomain()
+                        .getCodeSource()
+                        .getLocation()
+                        .toURI());
             } catch (URISyntaxException e) {
                 throw new IOException(e);
             }
@@ -81,7 +84,9 @@ public final class AgentJar {
 
         List<Path> list() throws IOException {
             try (Stream<Path> files = Files.list(folder)) {
-                return files.filter(f -> f.getFileName().toString().endsWith(".class")).sorted().toList();
+                return files.filter(f -> f.getFileName().toString().endsWith(".class"))
+                        .sorted()
+                        .toList();
             }
         }
 

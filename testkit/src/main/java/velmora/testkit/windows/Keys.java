@@ -6,17 +6,25 @@ import java.awt.event.KeyEvent;
 final class Keys {
     private static final String PLAIN = "-=[]\\;',./`";
     private static final String SHIFTED = "_+{}|:\"<>?~";
-    private static final int[] PUNCTUATION = {KeyEvent.VK_MINUS, KeyEvent.VK_EQUALS, KeyEvent.VK_OPEN_BRACKET,
-        KeyEvent.VK_CLOSE_BRACKET, KeyEvent.VK_BACK_SLASH, KeyEvent.VK_SEMICOLON, KeyEvent.VK_QUOTE, KeyEvent.VK_COMMA,
-        KeyEvent.VK_PERIOD, KeyEvent.VK_SLASH, KeyEvent.VK_BACK_QUOTE};
+    private static final int[] PUNCTUATION = {
+        KeyEvent.VK_MINUS,
+        KeyEvent.VK_EQUALS,
+        KeyEvent.VK_OPEN_BRACKET,
+        KeyEvent.VK_CLOSE_BRACKET,
+        KeyEvent.VK_BACK_SLASH,
+        KeyEvent.VK_SEMICOLON,
+        KeyEvent.VK_QUOTE,
+        KeyEvent.VK_COMMA,
+        KeyEvent.VK_PERIOD,
+        KeyEvent.VK_SLASH,
+        KeyEvent.VK_BACK_QUOTE
+    };
     private static final String SHIFTED_DIGITS = ")!@#$%^&*(";
 
     /** A key, and whether Shift is held for it. */
-    record Stroke(int keyCode, boolean shift) {
-    }
+    record Stroke(int keyCode, boolean shift) {}
 
-    private Keys() {
-    }
+    private Keys() {}
 
     static Stroke of(char c) {
         if (c >= 'a' && c <= 'z') {

@@ -14,8 +14,7 @@ import java.nio.file.Paths;
  * does it start {@link WindowScript}.
  */
 public final class WindowAgent {
-    private WindowAgent() {
-    }
+    private WindowAgent() {}
 
     public static void premain(String arguments, Instrumentation instrumentation) throws Exception {
         if (arguments == null || arguments.trim().isEmpty()) {
@@ -29,6 +28,8 @@ public final class WindowAgent {
                 return;
             }
         }
-        Class.forName("velmora.testkit.windows.WindowScript").getMethod("start", Path.class).invoke(null, script);
+        Class.forName("velmora.testkit.windows.WindowScript")
+                .getMethod("start", Path.class)
+                .invoke(null, script);
     }
 }

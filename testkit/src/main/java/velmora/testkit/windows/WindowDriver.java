@@ -34,7 +34,6 @@ import java.util.concurrent.TimeUnit;
 import java.util.concurrent.TimeoutException;
 import java.util.function.Function;
 import java.util.function.Predicate;
-
 import javax.imageio.ImageIO;
 import javax.swing.AbstractButton;
 import javax.swing.JComboBox;
@@ -164,7 +163,8 @@ public final class WindowDriver {
 
     /** The message of the message box. */
     public static String messageOf(JDialog box) {
-        return onEdt(() -> String.valueOf(find(box, JOptionPane.class, p -> true).orElseThrow().getMessage()));
+        return onEdt(() -> String.valueOf(
+                find(box, JOptionPane.class, p -> true).orElseThrow().getMessage()));
     }
 
     /** A window's title, for dialogs and frames; empty for other windows. */
@@ -217,13 +217,21 @@ public final class WindowDriver {
 
     /** Waits for a showing, painted window of the type that passes the test, and answers it. */
     public <T extends Window> T window(String what, Class<T> type, Predicate<T> test) {
-        return waitForValue(what, () -> showingWindows().stream().filter(type::isInstance).map(type::cast)
-                .filter(w -> events.painted(w) && test.test(w)).findFirst());
+        return waitForValue(
+                what,
+                () -> showingWindows().stream()
+                        .filter(type::isInstance)
+                        .map(type::cast)
+                        .filter(w -> events.painted(w) && test.test(w))
+                        .findFirst());
     }
 
     /** Waits for a message box (a dialog holding an option pane) and answers it. */
     public JDialog messageBox() {
-        return window("a message box", JDialog.class, d -> find(d, JOptionPane.class, p -> true).isPresent());
+        return window(
+                "a message box",
+                JDialog.class,
+                d -> find(d, JOptionPane.class, p -> true).isPresent());
     }
 
     // --- Acting -------------------------------------------------------------------------
@@ -261,16 +269,21 @@ public final class WindowDriver {
             if (entries.contains(entry)) {
                 return entries.indexOf(entry);
             }
-            List<String> holding = entries.stream().filter(e -> e.contains(entry)).toList();
+            List<String> holding =
+                    entries.stream().filter(e -> e.contains(entry)).toList();
             if (holding.size() != 1) {
                 throw new AssertionError("No one entry \"" + entry + "\" in the drop-down; it has " + entries);
             }
             return entries.indexOf(holding.get(0));
         });
         click(box);
-        JList<?> list = waitForValue("the drop-down's list", () -> box.isPopupVisible()
-                && box.getAccessibleContext().getAccessibleChild(0) instanceof ComboPopup popup
-                && popup.getList().isShowing() ? Optional.of(popup.getList()) : Optional.empty());
+        JList<?> list = waitForValue(
+                "the drop-down's list",
+                () -> box.isPopupVisible()
+                                && box.getAccessibleContext().getAccessibleChild(0) instanceof ComboPopup popup
+                                && popup.getList().isShowing()
+                        ? Optional.of(popup.getList())
+                        : Optional.empty());
         onEdt(() -> {
             list.ensureIndexIsVisible(index);
             return null;
@@ -338,7 +351,9 @@ public final class WindowDriver {
      * where the window system's would go; the program may end on it.
      */
     public void closeByFrame(Window window) {
-        Toolkit.getDefaultToolkit().getSystemEventQueue().postEvent(new WindowEvent(window, WindowEvent.WINDOW_CLOSING));
+        Toolkit.getDefaultToolkit()
+                .getSystemEventQueue()
+                .postEvent(new WindowEvent(window, WindowEvent.WINDOW_CLOSING));
     }
 
     /** Saves the window as it looks on the screen, as NAME.png in the screenshot folder. */
@@ -354,7 +369,10 @@ public final class WindowDriver {
     /** Saves the whole screen as NAME.png in the screenshot folder. */
     public Path screenshotOfScreen(String name) {
         Toolkit.getDefaultToolkit().sync();
-        return save(robot.createScreenCapture(new Rectangle(Toolkit.getDefaultToolkit().getScreenSize())), name);
+        return save(
+                robot.createScreenCapture(
+                        new Rectangle(Toolkit.getDefaultToolkit().getScreenSize())),
+                name);
     }
 
     private Path save(BufferedImage image, String name) {
@@ -376,14 +394,19 @@ public final class WindowDriver {
      */
     private void clickAt(Component component, Function<Component, Rectangle> area) {
         String what = describe(component);
-        waitFor(what + " showing and enabled", () -> component.isShowing() && component.isEnabled()
-                && events.painted(windowOf(component)));
+        waitFor(
+                what + " showing and enabled",
+                () -> component.isShowing() && component.isEnabled() && events.painted(windowOf(component)));
         pointAt(component, area, what);
         long mark = events.mark();
         robot.mousePress(InputEvent.BUTTON1_DOWN_MASK);
         robot.mouseRelease(InputEvent.BUTTON1_DOWN_MASK);
-        awaitInputs(mark, 1, "the click on " + what, input -> input.id() == MouseEvent.MOUSE_RELEASED
-                && (input.source() == component || SwingUtilities.isDescendingFrom(input.source(), component)));
+        awaitInputs(
+                mark,
+                1,
+                "the click on " + what,
+                input -> input.id() == MouseEvent.MOUSE_RELEASED
+                        && (input.source() == component || SwingUtilities.isDescendingFrom(input.source(), component)));
     }
 
     /**
@@ -426,8 +449,8 @@ public final class WindowDriver {
     /** Moves the window away and back, so the window system puts it where Java has it. */
     private static void placeWhereJavaBelieves(Window window) {
         Point believed = window.getLocation();
-        System.err.println("window driver: the pointer misses " + describe(window) + "; putting it at "
-                + believed.x + "," + believed.y + ", where Java has it");
+        System.err.println("window driver: the pointer misses " + describe(window) + "; putting it at " + believed.x
+                + "," + believed.y + ", where Java has it");
         window.setLocation(believed.x + 1, believed.y);
         window.setLocation(believed);
     }
@@ -452,8 +475,9 @@ public final class WindowDriver {
         long end = System.nanoTime() + limit.toNanos();
         while (events.inputsAfter(mark, test) < count) {
             if (System.nanoTime() - end > 0) {
-                throw timedOut(what + " to reach the event thread (focus: " + onEdt(() -> describe(
-                        KeyboardFocusManager.getCurrentKeyboardFocusManager().getFocusOwner())) + ")");
+                throw timedOut(what + " to reach the event thread (focus: "
+                        + onEdt(() -> describe(KeyboardFocusManager.getCurrentKeyboardFocusManager()
+                                .getFocusOwner())) + ")");
             }
             try {
                 events.awaitNext(LOOK_MILLIS);
@@ -465,8 +489,10 @@ public final class WindowDriver {
     }
 
     private AssertionError timedOut(String what) {
-        String showing = onEdt(() -> showingWindows().stream().map(w -> describe(w) + "@" + w.getBounds()
-                + (events.painted(w) ? "" : " (not painted yet)")).toList().toString());
+        String showing = onEdt(() -> showingWindows().stream()
+                .map(w -> describe(w) + "@" + w.getBounds() + (events.painted(w) ? "" : " (not painted yet)"))
+                .toList()
+                .toString());
         PointerInfo pointer = MouseInfo.getPointerInfo();
         return new AssertionError("Timed out after " + limit.toSeconds() + " s waiting for " + what + "; showing: "
                 + showing + "; pointer at " + (pointer == null ? "?" : pointer.getLocation()));

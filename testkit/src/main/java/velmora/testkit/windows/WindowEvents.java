@@ -22,20 +22,21 @@ import java.util.function.Predicate;
  */
 final class WindowEvents implements AWTEventListener {
     /** An input event as dispatched: its number, kind, target and key. */
-    record Input(long number, int id, Component source, int keyCode) {
-    }
+    record Input(long number, int id, Component source, int keyCode) {}
 
     private static final int KEPT = 512;
-    private static final long MASK = AWTEvent.PAINT_EVENT_MASK | AWTEvent.COMPONENT_EVENT_MASK
-            | AWTEvent.WINDOW_EVENT_MASK | AWTEvent.MOUSE_EVENT_MASK | AWTEvent.KEY_EVENT_MASK;
+    private static final long MASK = AWTEvent.PAINT_EVENT_MASK
+            | AWTEvent.COMPONENT_EVENT_MASK
+            | AWTEvent.WINDOW_EVENT_MASK
+            | AWTEvent.MOUSE_EVENT_MASK
+            | AWTEvent.KEY_EVENT_MASK;
 
     private final Set<Window> painted = Collections.newSetFromMap(new WeakHashMap<>());
     private final Set<Window> showingBefore = Collections.newSetFromMap(new WeakHashMap<>());
     private final ArrayDeque<Input> inputs = new ArrayDeque<>();
     private long count;
 
-    private WindowEvents() {
-    }
+    private WindowEvents() {}
 
     /** Starts listening; windows already showing count as painted, since their paint went unseen. */
     static WindowEvents listen() {

@@ -12,7 +12,6 @@ import java.time.Duration;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Optional;
-
 import javax.swing.AbstractButton;
 import javax.swing.JComboBox;
 import javax.swing.JDialog;
@@ -58,6 +57,7 @@ import javax.swing.JOptionPane;
 public final class WindowScript {
     /** The exit status of a JVM whose script failed. */
     public static final int FAILED = 97;
+
     private static final List<String> SETTINGS = List.of("jvm", "report", "screenshots", "limit");
 
     private final List<List<String>> steps;
@@ -124,8 +124,8 @@ public final class WindowScript {
 
     private static String argument(List<String> step) {
         if (step.size() != 2) {
-            throw new IllegalArgumentException("window driver: " + step.get(0) + " takes one word: "
-                    + String.join(" ", step));
+            throw new IllegalArgumentException(
+                    "window driver: " + step.get(0) + " takes one word: " + String.join(" ", step));
         }
         return step.get(1);
     }
@@ -137,7 +137,7 @@ public final class WindowScript {
                 case "report" -> report = Path.of(argument(step));
                 case "screenshots" -> screenshots = Path.of(argument(step));
                 case "limit" -> limit = Duration.ofSeconds(Long.parseLong(argument(step)));
-                default -> { }
+                default -> {}
             }
         }
         if (report != null) {
@@ -194,31 +194,43 @@ public final class WindowScript {
 
     private void perform(List<String> step) {
         switch (step.get(0)) {
-            case "jvm", "report", "screenshots", "limit" -> { }
+            case "jvm", "report", "screenshots", "limit" -> {}
             case "window" -> {
                 String name = argument(step);
-                current = driver.window("a window " + name, Window.class, w -> name.equals(w.getClass()
-                        .getSimpleName()) || name.equals(w.getName()) || name.equals(WindowDriver.titleOf(w)));
+                current = driver.window(
+                        "a window " + name,
+                        Window.class,
+                        w -> name.equals(w.getClass().getSimpleName())
+                                || name.equals(w.getName())
+                                || name.equals(WindowDriver.titleOf(w)));
             }
             case "message-box" -> current = driver.messageBox();
             case "expect" -> {
                 String text = argument(step);
                 Window window = current();
-                driver.waitFor(WindowDriver.describe(window) + " showing \"" + text + "\"",
+                driver.waitFor(
+                        WindowDriver.describe(window) + " showing \"" + text + "\"",
                         () -> window.isShowing() && shows(window, text));
             }
             case "click" -> {
                 String text = argument(step);
                 Window window = current();
-                driver.clickWithoutWaiting(driver.waitForValue("\"" + text + "\" in " + WindowDriver.describe(window),
-                        () -> WindowDriver.find(window, Component.class, c -> c.isShowing()
-                                && (c instanceof AbstractButton b && text.equals(b.getText())
-                                        || text.equals(c.getName()))).map(Component.class::cast)));
+                driver.clickWithoutWaiting(driver.waitForValue(
+                        "\"" + text + "\" in " + WindowDriver.describe(window),
+                        () -> WindowDriver.find(
+                                        window,
+                                        Component.class,
+                                        c -> c.isShowing()
+                                                && (c instanceof AbstractButton b && text.equals(b.getText())
+                                                        || text.equals(c.getName())))
+                                .map(Component.class::cast)));
             }
             case "choose" -> {
                 Window window = current();
-                JComboBox<?> box = driver.waitForValue("a drop-down in " + WindowDriver.describe(window),
-                        () -> WindowDriver.find(window, JComboBox.class, c -> c.isShowing()).map(c -> (JComboBox<?>) c));
+                JComboBox<?> box = driver.waitForValue(
+                        "a drop-down in " + WindowDriver.describe(window),
+                        () -> WindowDriver.find(window, JComboBox.class, c -> c.isShowing())
+                                .map(c -> (JComboBox<?>) c));
                 driver.choose(box, argument(step));
             }
             case "type" -> driver.type(argument(step));
@@ -244,16 +256,23 @@ public final class WindowScript {
                 return true;
             }
         }
-        return WindowDriver.find(window, Component.class, c -> c.isShowing() && WindowDriver.textOf(c)
-                .contains(text)).isPresent();
+        return WindowDriver.find(
+                        window,
+                        Component.class,
+                        c -> c.isShowing() && WindowDriver.textOf(c).contains(text))
+                .isPresent();
     }
 
     private synchronized void tell(String line) {
         System.err.println("window driver: " + line);
         if (report != null) {
             try {
-                Files.writeString(report, line + "\n", StandardCharsets.UTF_8,
-                        StandardOpenOption.CREATE, StandardOpenOption.APPEND);
+                Files.writeString(
+                        report,
+                        line + "\n",
+                        StandardCharsets.UTF_8,
+                        StandardOpenOption.CREATE,
+                        StandardOpenOption.APPEND);
             } catch (IOException e) {
                 System.err.println("window driver: cannot write the report: " + e);
             }

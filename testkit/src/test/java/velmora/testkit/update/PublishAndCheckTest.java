@@ -1,14 +1,8 @@
 package velmora.testkit.update;
 
-import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeEach;
-import org.junit.jupiter.api.Test;
-import org.junit.jupiter.api.Timeout;
-import org.junit.jupiter.api.io.TempDir;
-import org.junit.jupiter.params.ParameterizedTest;
-import org.junit.jupiter.params.provider.CsvSource;
-import velmora.publish.Main;
-import velmora.testkit.World;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
@@ -21,10 +15,15 @@ import java.util.List;
 import java.util.jar.Attributes;
 import java.util.jar.JarOutputStream;
 import java.util.jar.Manifest;
-
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertTrue;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.Timeout;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.CsvSource;
+import velmora.publish.Main;
+import velmora.testkit.World;
 
 /**
  * The maintainer's round trip: publish with velmora-publish into a directory,
@@ -35,6 +34,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 class PublishAndCheckTest {
     @TempDir
     Path dir;
+
     Path service;
     World world;
     String url;
@@ -57,7 +57,15 @@ class PublishAndCheckTest {
         tool(0, "keygen", "--key", key());
         publishSubchannel("stable", url);
         tool(0, "promote", "--dir", service.toString(), "--name", "stable");
-        tool(0, "agent", "--dir", service.toString(), "--key", key(), "--archive", dir.resolve("agent.jar").toString());
+        tool(
+                0,
+                "agent",
+                "--dir",
+                service.toString(),
+                "--key",
+                key(),
+                "--archive",
+                dir.resolve("agent.jar").toString());
     }
 
     @AfterEach
@@ -70,14 +78,31 @@ class PublishAndCheckTest {
     }
 
     void publishSubchannel(String name, String updateUrl) {
-        tool(0, "subchannel", "--dir", service.toString(), "--key", key(), "--name", name, "--mc-version", "1.21.8",
-                "--loader-version", "0.17.2", "--update-url", updateUrl, "--unsup-config",
-                dir.resolve("unsup.ini").toString(), "--replace");
+        tool(
+                0,
+                "subchannel",
+                "--dir",
+                service.toString(),
+                "--key",
+                key(),
+                "--name",
+                name,
+                "--mc-version",
+                "1.21.8",
+                "--loader-version",
+                "0.17.2",
+                "--update-url",
+                updateUrl,
+                "--unsup-config",
+                dir.resolve("unsup.ini").toString(),
+                "--replace");
     }
 
     void tool(int status, String... args) {
         ByteArrayOutputStream out = new ByteArrayOutputStream();
-        int actual = Main.run(List.of(args), new PrintStream(out, true, StandardCharsets.UTF_8),
+        int actual = Main.run(
+                List.of(args),
+                new PrintStream(out, true, StandardCharsets.UTF_8),
                 new PrintStream(out, true, StandardCharsets.UTF_8));
         output = out.toString(StandardCharsets.UTF_8);
         assertEquals(status, actual, output);
@@ -98,17 +123,19 @@ class PublishAndCheckTest {
 
     /** One fault put into the deployed directory, and the report line that must name it. */
     @ParameterizedTest(name = "{0}")
-    @CsvSource(delimiter = '|', value = {
-            "tampered info.json        | FAIL  subchannel/stable/info.json.sig: the signature does not match",
-            "missing descriptor sig    | FAIL  " + "URL" + "latest_brenvo.json.sig: HTTP status 404",
-            "replaced agent archive    | : its SHA-256 is ",
-            "promoted ghost            | FAIL  " + "URL" + "subchannel/ghost/info.json: HTTP status 404",
-            "another key               | FAIL  latest_brenvo.json.sig: the signature does not match",
-            "dead update address       | no answer",
-            "promoted older subchannel | FAIL  latest_subchannel: the sequence went backwards: it names \"stable\" (sequence 1) but \"next\" has sequence 2",
-            "renamed copy              | FAIL  subchannel/v9-security-fix/info.json: it is signed for subchannel stable",
-            "unreadable sequence       | FAIL  latest_brenvo.json: sequence -1.0 is not a whole number",
-    })
+    @CsvSource(
+            delimiter = '|',
+            value = {
+                "tampered info.json        | FAIL  subchannel/stable/info.json.sig: the signature does not match",
+                "missing descriptor sig    | FAIL  " + "URL" + "latest_brenvo.json.sig: HTTP status 404",
+                "replaced agent archive    | : its SHA-256 is ",
+                "promoted ghost            | FAIL  " + "URL" + "subchannel/ghost/info.json: HTTP status 404",
+                "another key               | FAIL  latest_brenvo.json.sig: the signature does not match",
+                "dead update address       | no answer",
+                "promoted older subchannel | FAIL  latest_subchannel: the sequence went backwards: it names \"stable\" (sequence 1) but \"next\" has sequence 2",
+                "renamed copy              | FAIL  subchannel/v9-security-fix/info.json: it is signed for subchannel stable",
+                "unreadable sequence       | FAIL  latest_brenvo.json: sequence -1.0 is not a whole number",
+            })
     void eachBreakageIsReported(String fault, String expected) throws IOException {
         String key = publicKey();
         switch (fault) {
@@ -141,7 +168,8 @@ class PublishAndCheckTest {
             }
             case "unreadable sequence" -> {
                 Path descriptor = service.resolve("latest_brenvo.json");
-                Files.writeString(descriptor, Files.readString(descriptor).replace("\"sequence\":1", "\"sequence\":-1"));
+                Files.writeString(
+                        descriptor, Files.readString(descriptor).replace("\"sequence\":1", "\"sequence\":-1"));
             }
             default -> throw new IllegalArgumentException(fault);
         }

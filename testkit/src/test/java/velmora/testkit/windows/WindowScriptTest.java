@@ -1,11 +1,10 @@
 package velmora.testkit.windows;
 
-import java.util.List;
-
-import org.junit.jupiter.api.Test;
-
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertThrows;
+
+import java.util.List;
+import org.junit.jupiter.api.Test;
 
 /** How a steps file reads: the words a shell script writes are the words a step gets. */
 class WindowScriptTest {
@@ -19,18 +18,20 @@ class WindowScriptTest {
                 "expect \"The modpack has been installed.\"",
                 "type \"\"",
                 "report /tmp/a\"b c\"d"));
-        assertEquals(List.of(
-                List.of("window", "InstallerForm"),
-                List.of("choose", "Prism Launcher"),
-                List.of("expect", "The modpack has been installed."),
-                List.of("type", ""),
-                List.of("report", "/tmp/ab cd")), steps);
+        assertEquals(
+                List.of(
+                        List.of("window", "InstallerForm"),
+                        List.of("choose", "Prism Launcher"),
+                        List.of("expect", "The modpack has been installed."),
+                        List.of("type", ""),
+                        List.of("report", "/tmp/ab cd")),
+                steps);
     }
 
     @Test
     void anUnclosedQuoteIsAnError() {
-        IllegalArgumentException error = assertThrows(IllegalArgumentException.class,
-                () -> WindowScript.parse(List.of("click \"Install")));
+        IllegalArgumentException error =
+                assertThrows(IllegalArgumentException.class, () -> WindowScript.parse(List.of("click \"Install")));
         assertEquals("window driver: unclosed quote in: click \"Install", error.getMessage());
     }
 

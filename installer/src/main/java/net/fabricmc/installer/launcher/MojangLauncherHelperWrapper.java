@@ -1,18 +1,16 @@
 package net.fabricmc.installer.launcher;
 
-import org.slf4j.event.Level;
 import brenvo.util.HandledFailures;
+import java.util.function.BooleanSupplier;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
-
-import java.util.function.BooleanSupplier;
+import org.slf4j.event.Level;
 
 /** Whether the official launcher is running; every problem with the test answers "not running". */
 public final class MojangLauncherHelperWrapper {
     private static final Logger LOGGER = LoggerFactory.getLogger(NativesHelper.class);
 
-    private MojangLauncherHelperWrapper() {
-    }
+    private MojangLauncherHelperWrapper() {}
 
     public static boolean isMojangLauncherOpen() {
         return isOpen(NativesHelper::loadSafelyIfCompatible, MojangLauncherHelper::isMojangLauncherOpen);

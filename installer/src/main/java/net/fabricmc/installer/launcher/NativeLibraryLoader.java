@@ -1,16 +1,15 @@
 package net.fabricmc.installer.launcher;
 
-import org.slf4j.event.Level;
 import brenvo.util.HandledFailures;
-import org.slf4j.Logger;
-import org.slf4j.LoggerFactory;
-
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.util.Optional;
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
+import org.slf4j.event.Level;
 
 /**
  * Loads one native library carried in the archive: copied to a temporary file

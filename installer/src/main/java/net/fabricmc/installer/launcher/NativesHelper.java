@@ -1,12 +1,11 @@
 package net.fabricmc.installer.launcher;
 
 import brenvo.util.OperatingSystem;
-import org.slf4j.Logger;
-import org.slf4j.LoggerFactory;
-
 import java.util.Locale;
 import java.util.Map;
 import java.util.Optional;
+import org.slf4j.Logger;
+import org.slf4j.LoggerFactory;
 
 /** Platform ids and the loading of the launcher-open library for this platform. */
 public final class NativesHelper {
@@ -30,8 +29,7 @@ public final class NativesHelper {
     private static final NativeLibraryLoader LOADER =
             new NativeLibraryLoader(Optional.ofNullable(NATIVES_MAP.get(OS_ID)), NativesHelper.class.getClassLoader());
 
-    private NativesHelper() {
-    }
+    private NativesHelper() {}
 
     /** True when the launcher-open test exists for this platform and its library is loaded. */
     public static boolean loadSafelyIfCompatible() {

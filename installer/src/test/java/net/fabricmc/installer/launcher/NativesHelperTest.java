@@ -1,11 +1,11 @@
 package net.fabricmc.installer.launcher;
 
-import brenvo.util.OperatingSystem;
-import org.junit.jupiter.api.Test;
-import org.junit.jupiter.api.io.TempDir;
-import org.junit.jupiter.params.ParameterizedTest;
-import org.junit.jupiter.params.provider.CsvSource;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertThrows;
+import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import brenvo.util.OperatingSystem;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.PrintStream;
@@ -15,11 +15,10 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Optional;
-
-import static org.junit.jupiter.api.Assertions.assertEquals;
-import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertThrows;
-import static org.junit.jupiter.api.Assertions.assertTrue;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.CsvSource;
 
 class NativesHelperTest {
     @TempDir
@@ -28,14 +27,14 @@ class NativesHelperTest {
     /** System, runtime architecture name, platform key, normalised id, whether a library exists. */
     @ParameterizedTest(name = "{0} {1}")
     @CsvSource({
-            "WINDOWS, amd64,   windows-amd64,   windows-x86_64, true",
-            "WINDOWS, x86,     windows-x86,     windows-x86_64, false",
-            "WINDOWS, aarch64, windows-aarch64, windows-aarch64, true",
-            "MACOS,   x86_64,  macos-x86_64,    macos-x86_64,   true",
-            "MACOS,   aarch64, macos-aarch64,   macos-aarch64,  true",
-            "LINUX,   amd64,   linux-amd64,     linux-x86_64,   false",
-            "LINUX,   ARM64,   linux-arm64,     linux-aarch64,  false",
-            "LINUX,   riscv64, linux-riscv64,   linux-riscv64,  false",
+        "WINDOWS, amd64,   windows-amd64,   windows-x86_64, true",
+        "WINDOWS, x86,     windows-x86,     windows-x86_64, false",
+        "WINDOWS, aarch64, windows-aarch64, windows-aarch64, true",
+        "MACOS,   x86_64,  macos-x86_64,    macos-x86_64,   true",
+        "MACOS,   aarch64, macos-aarch64,   macos-aarch64,  true",
+        "LINUX,   amd64,   linux-amd64,     linux-x86_64,   false",
+        "LINUX,   ARM64,   linux-arm64,     linux-aarch64,  false",
+        "LINUX,   riscv64, linux-riscv64,   linux-riscv64,  false",
     })
     void platformIds(OperatingSystem os, String arch, String key, String normalised, boolean hasLibrary) {
         assertEquals(key, NativesHelper.platformKey(os, arch));
@@ -62,17 +61,22 @@ class NativesHelperTest {
             System.setErr(original);
         }
         String text = log.toString(StandardCharsets.UTF_8);
-        assertTrue(text.contains("ERROR net.fabricmc.installer.launcher.NativesHelper - Failed to load natives: "
-                + "java.lang.UnsatisfiedLinkError"), text);
+        assertTrue(
+                text.contains("ERROR net.fabricmc.installer.launcher.NativesHelper - Failed to load natives: "
+                        + "java.lang.UnsatisfiedLinkError"),
+                text);
         // The failure is expected and handled: one line, its stack trace only at debug level.
         assertFalse(text.contains("\tat "), text);
     }
 
     @Test
     void aMissingLibraryIsNamedAndAnswersNotLoaded() {
-        NativeLibraryLoader loader = new NativeLibraryLoader(Optional.of("natives/none.dll"), getClass().getClassLoader());
-        assertEquals("Could not load: natives/none.dll",
-                assertThrows(IOException.class, () -> loader.copyToTemp("natives/none.dll")).getMessage());
+        NativeLibraryLoader loader = new NativeLibraryLoader(
+                Optional.of("natives/none.dll"), getClass().getClassLoader());
+        assertEquals(
+                "Could not load: natives/none.dll",
+                assertThrows(IOException.class, () -> loader.copyToTemp("natives/none.dll"))
+                        .getMessage());
         assertFalse(loader.loadSafely());
     }
 
@@ -80,7 +84,8 @@ class NativesHelperTest {
     void anUnloadableLibraryIsCopiedUnderTheNativePrefixAndAnswersNotLoaded() throws IOException {
         Files.createDirectories(dir.resolve("natives"));
         Files.writeString(dir.resolve("natives/broken.dll"), "not a library");
-        try (URLClassLoader resources = new URLClassLoader(new URL[]{dir.toUri().toURL()}, null)) {
+        try (URLClassLoader resources =
+                new URLClassLoader(new URL[] {dir.toUri().toURL()}, null)) {
             NativeLibraryLoader loader = new NativeLibraryLoader(Optional.of("natives/broken.dll"), resources);
             Path copy = loader.copyToTemp("natives/broken.dll");
             assertTrue(copy.getFileName().toString().startsWith("fabric-installer-native"), copy.toString());
