@@ -31,10 +31,7 @@ import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.EnumSource;
-import velmora.testkit.World;
-import velmora.testkit.fabric.FabricMetaService;
-import velmora.testkit.prism.PrismMetaService;
-import velmora.testkit.update.UpdateService;
+import velmora.testkit.InstallServices;
 import velmora.testkit.windows.WindowDriver;
 
 /**
@@ -43,10 +40,7 @@ import velmora.testkit.windows.WindowDriver;
  */
 @Timeout(value = 90, unit = TimeUnit.SECONDS)
 class RealInstallWindowTest {
-    private static World world;
-    private static FabricMetaService fabric;
-    private static PrismMetaService prism;
-    private static UpdateService updates;
+    private static InstallServices services;
     private static WindowDriver gui;
 
     @TempDir
@@ -59,20 +53,14 @@ class RealInstallWindowTest {
         Assumptions.assumeTrue(
                 RealInstallWindowTest.class.getResource("/unsup/jar") != null,
                 "no carried pack updater: run scripts/build-installer-parts.sh");
-        world = new World();
-        fabric = new FabricMetaService();
-        prism = new PrismMetaService();
-        updates = new UpdateService();
-        fabric.mountInto(world);
-        prism.mountInto(world);
-        updates.mountInto(world);
+        services = InstallServices.start();
         gui = new WindowDriver();
     }
 
     @AfterAll
     static void stopWorld() {
-        if (world != null) {
-            world.close();
+        if (services != null) {
+            services.close();
         }
     }
 
@@ -93,11 +81,15 @@ class RealInstallWindowTest {
         }
         AgentConfig preset = App.DEFAULT_AGENT_CONFIG;
         preset = preset.withSubchannel(
-                preset.subchannelName(), preset.subchannelInfo().withUpdateUriPrefix(updates.base()));
+                preset.subchannelName(),
+                preset.subchannelInfo().withUpdateUriPrefix(services.updates().base()));
         CompletableFuture<Integer> exit = new CompletableFuture<>();
         AppEnvironment environment = new AppEnvironment(
                 new ServiceSettings(
-                        fabric.mirrors(), prism.base(), ServiceSettings.DEFAULT_PRODUCT_URL, Optional.empty()),
+                        services.fabric().mirrors(),
+                        services.prism().base(),
+                        ServiceSettings.DEFAULT_PRODUCT_URL,
+                        Optional.empty()),
                 List::of,
                 type -> type.handler,
                 () -> false,
@@ -182,9 +174,10 @@ class RealInstallWindowTest {
                 sandboxHome,
                 home.resolve("scratch"),
                 List.of(
-                        "-Dbrenvo.updateUrl=" + updates.base(),
-                        "-Dbrenvo.prismMetaUrl=" + prism.base(),
-                        "-Dbrenvo.fabricMetaUrls=" + String.join(",", fabric.mirrors())),
+                        "-Dbrenvo.updateUrl=" + services.updates().base(),
+                        "-Dbrenvo.prismMetaUrl=" + services.prism().base(),
+                        "-Dbrenvo.fabricMetaUrls="
+                                + String.join(",", services.fabric().mirrors())),
                 "--install",
                 "--launcher",
                 type.name());

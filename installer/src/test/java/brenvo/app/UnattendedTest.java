@@ -34,9 +34,8 @@ import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 import velmora.common.AtomicFiles;
+import velmora.testkit.InstallServices;
 import velmora.testkit.World;
-import velmora.testkit.fabric.FabricMetaService;
-import velmora.testkit.prism.PrismMetaService;
 import velmora.testkit.update.UpdateService;
 
 /**
@@ -46,10 +45,7 @@ import velmora.testkit.update.UpdateService;
  */
 @Timeout(value = 120, unit = TimeUnit.SECONDS)
 class UnattendedTest {
-    private static World world;
-    private static FabricMetaService fabric;
-    private static PrismMetaService prism;
-    private static UpdateService updates;
+    private static InstallServices services;
 
     @TempDir
     Path sandbox;
@@ -60,19 +56,13 @@ class UnattendedTest {
         Assumptions.assumeTrue(
                 UnattendedTest.class.getResource("/unsup/jar") != null,
                 "no carried pack updater: run scripts/build-installer-parts.sh");
-        world = new World();
-        fabric = new FabricMetaService();
-        prism = new PrismMetaService();
-        updates = new UpdateService();
-        fabric.mountInto(world);
-        prism.mountInto(world);
-        updates.mountInto(world);
+        services = InstallServices.start();
     }
 
     @AfterAll
     static void stopWorld() {
-        if (world != null) {
-            world.close();
+        if (services != null) {
+            services.close();
         }
     }
 
@@ -116,9 +106,9 @@ class UnattendedTest {
 
     static List<String> serviceProperties() {
         return List.of(
-                "-Dbrenvo.updateUrl=" + updates.base(),
-                "-Dbrenvo.prismMetaUrl=" + prism.base(),
-                "-Dbrenvo.fabricMetaUrls=" + String.join(",", fabric.mirrors()));
+                "-Dbrenvo.updateUrl=" + services.updates().base(),
+                "-Dbrenvo.prismMetaUrl=" + services.prism().base(),
+                "-Dbrenvo.fabricMetaUrls=" + String.join(",", services.fabric().mirrors()));
     }
 
     private static Ending runProcess(Path home, Path scratch, List<String> jvmOptions, String... args)
@@ -166,11 +156,14 @@ class UnattendedTest {
         for (String name : List.of("unsup.jar", "unsup_license.txt", "updated_brenvo_agent.jar")) {
             Files.deleteIfExists(DownloadUtil.getTmpDir().resolve(name));
         }
-        ServiceSettings services = new ServiceSettings(
-                fabric.mirrors(), prism.base(), ServiceSettings.DEFAULT_PRODUCT_URL, Optional.of(updates.base()));
+        ServiceSettings settings = new ServiceSettings(
+                services.fabric().mirrors(),
+                services.prism().base(),
+                ServiceSettings.DEFAULT_PRODUCT_URL,
+                Optional.of(services.updates().base()));
         HostEnvironment host = new HostEnvironment(OperatingSystem.LINUX, home, Optional.empty());
         AppEnvironment environment = new AppEnvironment(
-                services,
+                settings,
                 () -> LauncherHandler.getLaunchers(host),
                 type -> type.handler,
                 () -> launcherOpen,
@@ -388,10 +381,16 @@ class UnattendedTest {
                         "Prism Launcher at " + root(home, "PRISM") + ": not installed"),
                 current.stdout().lines().toList());
 
-        updates.putSubchannel(
-                "autumn",
-                UpdateService.infoJson("1.21.8", "0.17.2", updates.base(), "version=2\n", updates.publicKeyBase64()));
-        updates.setLatestSubchannel("autumn");
+        services.updates()
+                .putSubchannel(
+                        "autumn",
+                        UpdateService.infoJson(
+                                "1.21.8",
+                                "0.17.2",
+                                services.updates().base(),
+                                "version=2\n",
+                                services.updates().publicKeyBase64()));
+        services.updates().setLatestSubchannel("autumn");
         try {
             Ending json =
                     runProcess(home, sandbox.resolve("json"), List.of(), "--status", "--json", "--launcher", "VANILLA");
@@ -406,7 +405,7 @@ class UnattendedTest {
             assertEquals("autumn", pack.at("latestSubchannel").asString());
             assertTrue(pack.at("newerSubchannelWaits").asBoolean());
         } finally {
-            updates.setLatestSubchannel("stable");
+            services.updates().setLatestSubchannel("stable");
         }
     }
 

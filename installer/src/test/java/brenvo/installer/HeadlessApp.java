@@ -17,6 +17,7 @@ import java.util.concurrent.CopyOnWriteArrayList;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.atomic.AtomicInteger;
+import velmora.testkit.InstallServices;
 import velmora.testkit.World;
 import velmora.testkit.fabric.FabricMetaService;
 import velmora.testkit.prism.PrismMetaService;
@@ -54,15 +55,9 @@ public final class HeadlessApp extends ForwardingExecutorService implements AppF
 
     /** Starts a world with the three services the handlers talk to. */
     public static HeadlessApp inNewWorld(Path scratch) throws IOException {
-        World world = new World();
-        FabricMetaService fabric = new FabricMetaService();
-        PrismMetaService prism = new PrismMetaService();
-        UpdateService update = new UpdateService();
-        fabric.mountInto(world);
-        prism.mountInto(world);
-        update.mountInto(world);
-        update.setAgent("the newest agent archive".getBytes());
-        return new HeadlessApp(world, fabric, prism, update, scratch);
+        InstallServices services = InstallServices.start();
+        services.updates().setAgent("the newest agent archive".getBytes());
+        return new HeadlessApp(services.world(), services.fabric(), services.prism(), services.updates(), scratch);
     }
 
     public World world() {
