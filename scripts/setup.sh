@@ -63,13 +63,16 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 # The Java formatter (the Spotless Maven plugin with palantir-java-format, from Maven Central),
 # fetched once so that `make format` and the java-format test step work offline.
-m2="$HOME/.m2/repository"
+# Maven's local repository: -Dmaven.repo.local in MAVEN_OPTS when given, else the one under the
+# home folder Java reads from the password file (not $HOME).
+m2=$(sed -n 's/.*-Dmaven\.repo\.local=\([^ ]*\).*/\1/p' <<<"${MAVEN_OPTS:-}")
+[ -n "$m2" ] || m2="$(getent passwd "$(id -u)" | cut -d: -f6)/.m2/repository"
 pjf=$(sed -n 's:.*<palantir-java-format.version>\(.*\)</palantir-java-format.version>.*:\1:p' "$here/pom.xml")
 if [ ! -d "$m2/com/palantir/javaformat/palantir-java-format/$pjf" ]; then
   echo "setup: fetching the Java formatter" >&2
   # A check of the smallest module resolves the plugin and every formatter step; whether the
   # files already match does not matter here.
-  (source "$here/scripts/env.sh" && cd "$here" && mvn -B -ntp -q -pl common spotless:check >/dev/null 2>&1) || true
+  (cd "$here" && source scripts/env.sh && mvn -B -ntp -q -pl common spotless:check >/dev/null 2>&1) || true
   [ -d "$m2/com/palantir/javaformat/palantir-java-format/$pjf" ] ||
     { echo "setup: could not fetch palantir-java-format $pjf" >&2; exit 1; }
 fi
