@@ -51,37 +51,50 @@ public abstract class AbstractMeta {
 
     /** A document as text, at most {@link #DOCUMENT_LIMIT} bytes once decoded. */
     protected CompletableFuture<String> fetchString(Function<String, String> addressRule) {
-        return fetch(addressRule, address -> LimitedBodies.string(address, DOCUMENT_LIMIT));
+        return fetchString(addressRule, CacheUse.ANY_CACHE);
+    }
+
+    /** The same, answered by a cache on the way or only by the service, as {@code caches} says. */
+    protected CompletableFuture<String> fetchString(Function<String, String> addressRule, CacheUse caches) {
+        return fetch(addressRule, caches, address -> LimitedBodies.string(address, DOCUMENT_LIMIT));
     }
 
     /** A body as bytes, at most {@code limit} bytes once decoded. */
     protected CompletableFuture<byte[]> fetchBytes(Function<String, String> addressRule, long limit) {
-        return fetch(addressRule, address -> LimitedBodies.bytes(address, limit));
+        return fetchBytes(addressRule, limit, CacheUse.ANY_CACHE);
+    }
+
+    /** The same, answered by a cache on the way or only by the service, as {@code caches} says. */
+    protected CompletableFuture<byte[]> fetchBytes(Function<String, String> addressRule, long limit, CacheUse caches) {
+        return fetch(addressRule, caches, address -> LimitedBodies.bytes(address, limit));
     }
 
     private <T> CompletableFuture<T> fetch(
-            Function<String, String> addressRule, Function<URI, HttpResponse.BodyHandler<T>> body) {
+            Function<String, String> addressRule, CacheUse caches, Function<URI, HttpResponse.BodyHandler<T>> body) {
         // Every full address is made before anything is sent, so text that is not a URI fails the call at once.
         List<URI> addresses = new ArrayList<>();
         try {
             for (String server : metaServers) {
-                addresses.add(new URI(addressRule.apply(server)));
+                addresses.add(new URI(caches.address(addressRule.apply(server))));
             }
         } catch (Exception e) {
             return CompletableFuture.failedFuture(e);
         }
         // The requests are built up front too. A URI that makes no request (Prism's empty override gives
         // a bare path) fails only its own attempt: the next base address is still tried.
-        List<Attempt> attempts = addresses.stream().map(Attempt::of).toList();
+        List<Attempt> attempts =
+                addresses.stream().map(address -> Attempt.of(address, caches)).toList();
         return attempt(attempts, 0, body, List.of());
     }
 
     /** One base address's request, or why none could be built from its address. */
     private record Attempt(URI address, HttpRequest request, RuntimeException unusable) {
-        static Attempt of(URI address) {
+        static Attempt of(URI address, CacheUse caches) {
             try {
                 return new Attempt(
-                        address, HttpRequest.newBuilder(address).GET().build(), null);
+                        address,
+                        caches.headers(HttpRequest.newBuilder(address)).GET().build(),
+                        null);
             } catch (IllegalArgumentException e) {
                 return new Attempt(address, null, e);
             }

@@ -70,10 +70,15 @@ public final class UpdateMeta extends AbstractMeta {
     public record AgentDownload(Path path, OptionalLong sequence) {}
 
     private final Options options;
+    private final SignedDocuments signedDocuments;
 
     public UpdateMeta(HttpClient httpClient, String updateUriPrefix, Executor executor, Options options) {
         super(httpClient, List.of(updateUriPrefix), executor);
         this.options = options;
+        this.signedDocuments = new SignedDocuments(
+                (path, caches) -> fetchString(base -> base + path, caches),
+                (path, caches) -> fetchBytes(base -> base + path, DOCUMENT_LIMIT, caches),
+                executor);
     }
 
     public UpdateMeta(String updateUriPrefix, ServiceSettings settings, Executor executor, Options options) {
@@ -109,7 +114,8 @@ public final class UpdateMeta extends AbstractMeta {
             return CompletableFuture.failedFuture(
                     new IllegalArgumentException("Not a plain subchannel name: " + SubchannelNames.quote(subchannel)));
         }
-        return getSigned("subchannel/" + subchannel + "/info.json", verifier, "Invalidly-signed subchannel info")
+        return signedDocuments
+                .fetch("subchannel/" + subchannel + "/info.json", verifier, "Invalidly-signed subchannel info")
                 .thenApplyAsync(
                         text -> {
                             SubchannelInfo info = SubchannelInfo.parseJson(JsonUtil.read(text));
@@ -120,28 +126,9 @@ public final class UpdateMeta extends AbstractMeta {
     }
 
     public CompletableFuture<BrenvoDownloadInfo> getBrenvoDownloadInfo(Optional<Verifier> verifier) {
-        return getSigned("latest_brenvo.json", verifier, "Invalidly-signed latest_brenvo.json")
+        return signedDocuments
+                .fetch("latest_brenvo.json", verifier, "Invalidly-signed latest_brenvo.json")
                 .thenApplyAsync(text -> BrenvoDownloadInfo.parseJson(JsonUtil.read(text)), executor);
-    }
-
-    /**
-     * A document whose signature, when a verifier is given, is fetched from
-     * {@code <path>.sig} and checked over the document's UTF-8 bytes.
-     */
-    private CompletableFuture<String> getSigned(String path, Optional<Verifier> verifier, String invalidMessage) {
-        CompletableFuture<String> document = fetchString(base -> base + path);
-        if (verifier.isEmpty()) {
-            return document;
-        }
-        return document.thenCompose(text -> fetchBytes(base -> base + path + ".sig", DOCUMENT_LIMIT)
-                .thenApplyAsync(
-                        signature -> {
-                            if (!verifier.get().verify(text, signature)) {
-                                throw new SecurityException(invalidMessage);
-                            }
-                            return text;
-                        },
-                        executor));
     }
 
     /**

@@ -60,6 +60,11 @@ class UpdateMetaTest extends LocalWorldTest {
         });
     }
 
+    /** The paths asked for, sorted: a document and its signature are asked for together, in either order. */
+    private List<String> requestsSorted() {
+        return service.requests().stream().sorted().toList();
+    }
+
     private Path writeToDir(byte[] bytes, String name) throws IOException {
         return Files.write(dir.resolve(name), bytes);
     }
@@ -95,7 +100,7 @@ class UpdateMetaTest extends LocalWorldTest {
                         Optional.of("stable"),
                         OptionalLong.of(1)),
                 info);
-        assertEquals(List.of("subchannel/stable/info.json", "subchannel/stable/info.json.sig"), service.requests());
+        assertEquals(List.of("subchannel/stable/info.json", "subchannel/stable/info.json.sig"), requestsSorted());
     }
 
     /** Document, how its signature is served, and the failure expected (empty: accepted). */
@@ -149,7 +154,7 @@ class UpdateMetaTest extends LocalWorldTest {
                 meta(Optional.empty(), false, () -> self)
                         .downloadAgent(verifier())
                         .get());
-        assertEquals(List.of("latest_brenvo.json", "latest_brenvo.json.sig"), service.requests());
+        assertEquals(List.of("latest_brenvo.json", "latest_brenvo.json.sig"), requestsSorted());
     }
 
     @Test
@@ -161,7 +166,7 @@ class UpdateMetaTest extends LocalWorldTest {
         assertEquals(dir.resolve("updated_brenvo_agent.jar"), agent);
         assertArrayEquals(NEWEST, Files.readAllBytes(agent));
         assertEquals(
-                List.of("latest_brenvo.json", "latest_brenvo.json.sig", UpdateService.AGENT_PATH), service.requests());
+                List.of(UpdateService.AGENT_PATH, "latest_brenvo.json", "latest_brenvo.json.sig"), requestsSorted());
     }
 
     @Test
@@ -290,7 +295,7 @@ class UpdateMetaTest extends LocalWorldTest {
         service.replay(old).clearRequests();
         Throwable failure = Futures.failureOf(meta().downloadAgent(verifier(), newest.sequence()));
         assertEquals("Refusing to go back from agent sequence 3 to agent sequence 2", failure.getMessage());
-        assertEquals(List.of("latest_brenvo.json", "latest_brenvo.json.sig"), service.requests());
+        assertEquals(List.of("latest_brenvo.json", "latest_brenvo.json.sig"), requestsSorted());
         assertFalse(Files.exists(dir.resolve("updated_brenvo_agent.jar")));
     }
 
