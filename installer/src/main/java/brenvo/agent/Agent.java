@@ -2,6 +2,7 @@ package brenvo.agent;
 
 import brenvo.meta.ServiceSettings;
 import brenvo.meta.UpdateMeta;
+import brenvo.util.DownloadUtil;
 import brenvo.util.DualOutputStream;
 import java.io.FileOutputStream;
 import java.io.IOException;
@@ -28,7 +29,9 @@ public final class Agent {
     /** What the run takes from the process: service addresses and the update service's switches. */
     public record Settings(ServiceSettings services, UpdateMeta.Options updateOptions) {
         public static Settings fromSystemProperties() {
-            return new Settings(ServiceSettings.fromSystemProperties(), UpdateMeta.Options.fromSystemProperties());
+            return new Settings(
+                    ServiceSettings.fromSystemProperties(),
+                    UpdateMeta.Options.fromSystemProperties(new DownloadUtil()));
         }
     }
 

@@ -85,11 +85,9 @@ public final class App extends ForwardingExecutorService implements AppFramework
                 Thread.ofVirtual().name("installer-worker-", 0).factory());
         // One client for every service, built in the background once the first window has painted.
         this.httpClient = new BackgroundHttpClient(
-                FirstPaint.stage(),
-                () -> MetaHttpClient.create(environment.services().productUrl(), executor),
-                executor);
+                FirstPaint.stage(), () -> MetaHttpClient.create(environment.services(), executor), executor);
         this.fabricMeta = new FabricMeta(httpClient, environment.services().fabricMetaServers(), executor);
-        this.agentMeta = new AgentMeta();
+        this.agentMeta = new AgentMeta(environment.scratch());
         this.updateMeta = new UpdateMeta(
                 httpClient,
                 presetAgentConfig().subchannelInfo().updateUriPrefix(),

@@ -5,6 +5,7 @@ import brenvo.installer.LauncherHandler;
 import brenvo.installer.LauncherType;
 import brenvo.meta.ServiceSettings;
 import brenvo.meta.UpdateMeta;
+import brenvo.util.DownloadUtil;
 import java.util.List;
 import java.util.function.BooleanSupplier;
 import java.util.function.Function;
@@ -12,33 +13,50 @@ import java.util.function.Supplier;
 import net.fabricmc.installer.launcher.MojangLauncherHelperWrapper;
 
 /**
- * What the application takes from the machine and the process: service addresses, the
- * update service's switches (the system properties the engine consults), launcher
- * discovery, the handler of each launcher kind, the launcher-open test and the process
- * exit. The application reads settings through this and nothing else; {@link #real()}
- * is the running product, and tests replace parts.
+ * What the application takes from the machine and the process: service addresses and time
+ * limits, the update service's switches (the system properties the engine consults), the
+ * scratch directory, launcher discovery, the handler of each launcher kind, the launcher-open
+ * test and the process exit. The application reads settings through this and nothing else;
+ * {@link #real()} is the running product, and tests replace parts.
  */
 public record AppEnvironment(
         ServiceSettings services,
         UpdateMeta.Options updateOptions,
+        DownloadUtil scratch,
         Supplier<List<Launcher>> discovery,
         Function<LauncherType, LauncherHandler> handlers,
         BooleanSupplier launcherOpen,
         ProcessExit exit) {
-    /** An environment with the update service's switches off: the service is asked, the agent downloaded. */
+    /**
+     * An environment with the update service's switches off (the service is asked, the agent
+     * downloaded) and a scratch directory of its own in the system's temporary location.
+     */
     public AppEnvironment(
             ServiceSettings services,
             Supplier<List<Launcher>> discovery,
             Function<LauncherType, LauncherHandler> handlers,
             BooleanSupplier launcherOpen,
             ProcessExit exit) {
-        this(services, UpdateMeta.Options.defaults(), discovery, handlers, launcherOpen, exit);
+        this(services, new DownloadUtil(), discovery, handlers, launcherOpen, exit);
+    }
+
+    /** The same with the scratch directory given. */
+    public AppEnvironment(
+            ServiceSettings services,
+            DownloadUtil scratch,
+            Supplier<List<Launcher>> discovery,
+            Function<LauncherType, LauncherHandler> handlers,
+            BooleanSupplier launcherOpen,
+            ProcessExit exit) {
+        this(services, UpdateMeta.Options.defaults(scratch), scratch, discovery, handlers, launcherOpen, exit);
     }
 
     public static AppEnvironment real() {
+        DownloadUtil scratch = new DownloadUtil();
         return new AppEnvironment(
                 ServiceSettings.fromSystemProperties(),
-                UpdateMeta.Options.fromSystemProperties(),
+                UpdateMeta.Options.fromSystemProperties(scratch),
+                scratch,
                 LauncherHandler::getLaunchers,
                 type -> type.handler,
                 MojangLauncherHelperWrapper::isMojangLauncherOpen,
@@ -46,18 +64,6 @@ public record AppEnvironment(
     }
 
     public AppEnvironment withUpdateOptions(UpdateMeta.Options updateOptions) {
-        return new AppEnvironment(services, updateOptions, discovery, handlers, launcherOpen, exit);
-    }
-
-    public AppEnvironment withHandlers(Function<LauncherType, LauncherHandler> handlers) {
-        return new AppEnvironment(services, updateOptions, discovery, handlers, launcherOpen, exit);
-    }
-
-    public AppEnvironment withLauncherOpen(BooleanSupplier launcherOpen) {
-        return new AppEnvironment(services, updateOptions, discovery, handlers, launcherOpen, exit);
-    }
-
-    public AppEnvironment withExit(ProcessExit exit) {
-        return new AppEnvironment(services, updateOptions, discovery, handlers, launcherOpen, exit);
+        return new AppEnvironment(services, updateOptions, scratch, discovery, handlers, launcherOpen, exit);
     }
 }

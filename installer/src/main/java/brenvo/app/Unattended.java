@@ -270,7 +270,7 @@ final class Unattended {
                 : environment.discovery().get();
         ExecutorService executor = Executors.newVirtualThreadPerTaskExecutor();
         try {
-            HttpClient client = MetaHttpClient.create(environment.services().productUrl(), executor);
+            HttpClient client = MetaHttpClient.create(environment.services(), executor);
             Map<String, CompletableFuture<String>> latestByService = new HashMap<>();
             Json report = Json.array();
             for (Launcher launcher : launchers) {

@@ -18,8 +18,8 @@ public final class AgentMeta {
 
     private final ResourceCopier copier;
 
-    public AgentMeta() {
-        this(DownloadUtil::copyFileFromResources);
+    public AgentMeta(DownloadUtil scratch) {
+        this(scratch::copyFileFromResources);
     }
 
     public AgentMeta(ResourceCopier copier) {

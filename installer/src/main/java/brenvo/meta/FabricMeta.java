@@ -15,7 +15,7 @@ public final class FabricMeta extends AbstractMeta {
     }
 
     public FabricMeta(ServiceSettings settings, Executor executor) {
-        this(MetaHttpClient.create(settings.productUrl(), executor), settings.fabricMetaServers(), executor);
+        this(MetaHttpClient.create(settings, executor), settings.fabricMetaServers(), executor);
     }
 
     /**

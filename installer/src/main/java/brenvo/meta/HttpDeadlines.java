@@ -16,7 +16,6 @@ import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.CompletionException;
 import java.util.concurrent.CompletionStage;
 import java.util.concurrent.Flow;
-import java.util.concurrent.TimeUnit;
 import velmora.common.FutureFailures;
 
 /**
@@ -27,9 +26,11 @@ import velmora.common.FutureFailures;
  */
 final class HttpDeadlines implements Methanol.Interceptor {
     private final HttpLimits limits;
+    private final PacingClock clock;
 
-    HttpDeadlines(HttpLimits limits) {
+    HttpDeadlines(HttpLimits limits, PacingClock clock) {
         this.limits = limits;
+        this.clock = clock;
     }
 
     @Override
@@ -55,19 +56,23 @@ final class HttpDeadlines implements Methanol.Interceptor {
 
     private <T> Methanol.Interceptor.Chain<T> paced(HttpRequest request, Methanol.Interceptor.Chain<T> chain) {
         BodyHandler<T> handler = chain.bodyHandler();
-        return chain.withBodyHandler(info -> new PacedSubscriber<>(request.uri(), handler.apply(info), limits));
+        return chain.withBodyHandler(info -> new PacedSubscriber<>(request.uri(), handler.apply(info), limits, clock));
     }
 
     private Throwable named(URI address, Throwable failure) {
+        HttpTimeoutException renamed;
         if (failure instanceof HttpConnectTimeoutException) {
-            return new HttpConnectTimeoutException("Could not connect to " + address + " within the connect limit of "
-                    + HttpLimits.seconds(limits.connect()));
-        }
-        if (failure instanceof HttpHeadersTimeoutException) {
-            return new HttpTimeoutException(
+            renamed = new HttpConnectTimeoutException("Could not connect to " + address
+                    + " within the connect limit of " + HttpLimits.seconds(limits.connect()));
+        } else if (failure instanceof HttpHeadersTimeoutException) {
+            renamed = new HttpTimeoutException(
                     "No response head from " + address + " within the limit of " + HttpLimits.seconds(limits.head()));
+        } else {
+            return failure;
         }
-        return failure;
+        // The client's own failure stays attached: its trace says where the wait was.
+        renamed.initCause(failure);
+        return renamed;
     }
 
     /**
@@ -78,16 +83,20 @@ final class HttpDeadlines implements Methanol.Interceptor {
         private final URI address;
         private final BodySubscriber<T> downstream;
         private final HttpLimits limits;
-        private final long startNanos = System.nanoTime();
-        private long lastPieceNanos = startNanos;
+        private final PacingClock clock;
+        private final long startNanos;
+        private long lastPieceNanos;
         private long received;
         private boolean ended;
         private Flow.Subscription subscription;
 
-        PacedSubscriber(URI address, BodySubscriber<T> downstream, HttpLimits limits) {
+        PacedSubscriber(URI address, BodySubscriber<T> downstream, HttpLimits limits, PacingClock clock) {
             this.address = address;
             this.downstream = downstream;
             this.limits = limits;
+            this.clock = clock;
+            this.startNanos = clock.nanoTime();
+            this.lastPieceNanos = startNanos;
         }
 
         @Override
@@ -112,7 +121,7 @@ final class HttpDeadlines implements Methanol.Interceptor {
             for (ByteBuffer item : items) {
                 received += item.remaining();
             }
-            lastPieceNanos = System.nanoTime();
+            lastPieceNanos = clock.nanoTime();
             downstream.onNext(items);
         }
 
@@ -139,7 +148,7 @@ final class HttpDeadlines implements Methanol.Interceptor {
                 if (ended) {
                     return;
                 }
-                long now = System.nanoTime();
+                long now = clock.nanoTime();
                 long stallAt = lastPieceNanos + limits.stall().toNanos();
                 long floorAt = startNanos + Math.max(limits.floorAfter().toNanos(), floorNanos());
                 if (now - stallAt >= 0) {
@@ -155,8 +164,7 @@ final class HttpDeadlines implements Methanol.Interceptor {
                 }
                 waitNanos = Math.min(stallAt, floorAt) - now;
             }
-            CompletableFuture.delayedExecutor(waitNanos + 1_000_000, TimeUnit.NANOSECONDS)
-                    .execute(this::check);
+            clock.runAfter(waitNanos + 1_000_000, this::check);
         }
 
         /** How long the bytes received so far may take at the floor rate. */

@@ -48,11 +48,7 @@ public record HttpLimits(
         }
     }
 
-    /** The limits of this process: the defaults, each replaced by its system property when set. */
-    public static HttpLimits fromSystemProperties() {
-        return from(System.getProperties());
-    }
-
+    /** The defaults, each replaced by its property when set; read once, where the settings are read. */
     public static HttpLimits from(Properties properties) {
         return new HttpLimits(
                 millis(properties, CONNECT_PROPERTY, DEFAULTS.connect()),

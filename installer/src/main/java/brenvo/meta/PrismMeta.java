@@ -35,7 +35,7 @@ public final class PrismMeta extends AbstractMeta {
     /** The override address, when given, is tried before the configured service. */
     public PrismMeta(Optional<String> override, ServiceSettings settings, Executor executor) {
         this(
-                MetaHttpClient.create(settings.productUrl(), executor),
+                MetaHttpClient.create(settings, executor),
                 Stream.concat(override.stream(), Stream.of(settings.prismMetaServer()))
                         .toList(),
                 executor);

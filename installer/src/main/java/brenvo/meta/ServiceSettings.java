@@ -17,9 +17,15 @@ import java.util.Properties;
  *   brenvo.productUrl       the product's web address, named in the user agent
  *   brenvo.updateUrl        update service; replaces the preset configuration's updateUriPrefix
  * </pre>
+ *
+ * and how long a request to any of them may take ({@link HttpLimits}, with properties of its own).
  */
 public record ServiceSettings(
-        List<String> fabricMetaServers, String prismMetaServer, String productUrl, Optional<String> updateUriOverride) {
+        List<String> fabricMetaServers,
+        String prismMetaServer,
+        String productUrl,
+        Optional<String> updateUriOverride,
+        HttpLimits httpLimits) {
     public static final String FABRIC_PROPERTY = "brenvo.fabricMetaUrls";
     public static final String PRISM_PROPERTY = "brenvo.prismMetaUrl";
     public static final String PRODUCT_PROPERTY = "brenvo.productUrl";
@@ -35,6 +41,15 @@ public record ServiceSettings(
         if (fabricMetaServers.isEmpty()) {
             throw new IllegalArgumentException("At least one loader metadata mirror is needed");
         }
+    }
+
+    /** These addresses within the default time limits. */
+    public ServiceSettings(
+            List<String> fabricMetaServers,
+            String prismMetaServer,
+            String productUrl,
+            Optional<String> updateUriOverride) {
+        this(fabricMetaServers, prismMetaServer, productUrl, updateUriOverride, HttpLimits.DEFAULTS);
     }
 
     public static ServiceSettings defaults() {
@@ -58,7 +73,8 @@ public record ServiceSettings(
                 fabric,
                 property(properties, PRISM_PROPERTY).orElse(DEFAULT_PRISM_META_SERVER),
                 property(properties, PRODUCT_PROPERTY).orElse(DEFAULT_PRODUCT_URL),
-                property(properties, UPDATE_PROPERTY));
+                property(properties, UPDATE_PROPERTY),
+                HttpLimits.from(properties));
     }
 
     /** The preset configuration with the update service address replaced when the property asks for it. */

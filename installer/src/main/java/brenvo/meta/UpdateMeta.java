@@ -52,17 +52,18 @@ public final class UpdateMeta extends AbstractMeta {
             boolean dontDownloadAgent,
             SelfArchive selfArchive,
             ArchiveWriter archiveWriter) {
-        public static Options fromSystemProperties() {
+        /** The switches of this process's system properties; downloads go into {@code scratch}. */
+        public static Options fromSystemProperties(DownloadUtil scratch) {
             return new Options(
                     SystemProperties.LATEST_SUBCHANNEL_OVERRIDE,
                     SystemProperties.DONT_DOWNLOAD_AGENT,
                     SelfJarUtil::getThisJarPath,
-                    DownloadUtil::writeBytes);
+                    scratch::writeBytes);
         }
 
         /** Neither switch set: the service names the latest subchannel and the agent is downloaded. */
-        public static Options defaults() {
-            return new Options(Optional.empty(), false, SelfJarUtil::getThisJarPath, DownloadUtil::writeBytes);
+        public static Options defaults(DownloadUtil scratch) {
+            return new Options(Optional.empty(), false, SelfJarUtil::getThisJarPath, scratch::writeBytes);
         }
     }
 
@@ -82,7 +83,7 @@ public final class UpdateMeta extends AbstractMeta {
     }
 
     public UpdateMeta(String updateUriPrefix, ServiceSettings settings, Executor executor, Options options) {
-        this(MetaHttpClient.create(settings.productUrl(), executor), updateUriPrefix, executor, options);
+        this(MetaHttpClient.create(settings, executor), updateUriPrefix, executor, options);
     }
 
     /**

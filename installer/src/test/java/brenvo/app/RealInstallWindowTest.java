@@ -75,10 +75,6 @@ class RealInstallWindowTest {
     private record Outcome(int status, String message, String buttonText) {}
 
     private Outcome pressInstall(Launcher launcher, String screenshot) throws Exception {
-        // Each run stands for a fresh process: its scratch files are made anew.
-        for (String name : List.of("unsup.jar", "unsup_license.txt", "updated_brenvo_agent.jar")) {
-            Files.deleteIfExists(DownloadUtil.getTmpDir().resolve(name));
-        }
         AgentConfig preset = App.DEFAULT_AGENT_CONFIG;
         preset = preset.withSubchannel(
                 preset.subchannelName(),
@@ -90,6 +86,8 @@ class RealInstallWindowTest {
                         services.prism().base(),
                         ServiceSettings.DEFAULT_PRODUCT_URL,
                         Optional.empty()),
+                // Each run stands for a fresh process, with a scratch directory of its own.
+                new DownloadUtil(),
                 List::of,
                 type -> type.handler,
                 () -> false,

@@ -152,18 +152,16 @@ class UnattendedTest {
 
     /** The same entry in this JVM, with the launcher-open answer and the home given. */
     private Ending runHere(Path home, boolean launcherOpen, String... args) throws IOException {
-        // Each run stands for a fresh process: its scratch files are made anew.
-        for (String name : List.of("unsup.jar", "unsup_license.txt", "updated_brenvo_agent.jar")) {
-            Files.deleteIfExists(DownloadUtil.getTmpDir().resolve(name));
-        }
         ServiceSettings settings = new ServiceSettings(
                 services.fabric().mirrors(),
                 services.prism().base(),
                 ServiceSettings.DEFAULT_PRODUCT_URL,
                 Optional.of(services.updates().base()));
         HostEnvironment host = new HostEnvironment(OperatingSystem.LINUX, home, Optional.empty());
+        // Each run stands for a fresh process, with a scratch directory of its own.
         AppEnvironment environment = new AppEnvironment(
                 settings,
+                new DownloadUtil(Files.createDirectories(sandbox.resolve("scratch"))),
                 () -> LauncherHandler.getLaunchers(host),
                 type -> type.handler,
                 () -> launcherOpen,

@@ -2,6 +2,7 @@ package brenvo.installer;
 
 import brenvo.meta.AgentMeta;
 import brenvo.meta.FabricMeta;
+import brenvo.meta.HttpLimits;
 import brenvo.meta.MetaHttpClient;
 import brenvo.meta.PrismMeta;
 import brenvo.meta.UpdateMeta;
@@ -50,7 +51,7 @@ public final class HeadlessApp extends ForwardingExecutorService implements AppF
         this.prism = prism;
         this.update = update;
         this.scratch = scratch;
-        this.httpClient = MetaHttpClient.create("https://velmora.example/", executor);
+        this.httpClient = MetaHttpClient.create("https://velmora.example/", executor, HttpLimits.DEFAULTS);
     }
 
     /** Starts a world with the three services the handlers talk to. */

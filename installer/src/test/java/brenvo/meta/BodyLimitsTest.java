@@ -34,7 +34,7 @@ class BodyLimitsTest extends LocalWorldTest {
         FabricMetaService fabric = new FabricMetaService();
         fabric.mountInto(world);
         world.mount("/bomb/", request -> gzipBomb());
-        HttpClient shared = MetaHttpClient.create("https://velmora.example/", executor);
+        HttpClient shared = MetaHttpClient.create("https://velmora.example/", executor, HttpLimits.DEFAULTS);
 
         Throwable failure = Futures.failureOf(
                 new FabricMeta(shared, List.of(world.base() + "/bomb/"), executor).getProfile("1.21.8", "0.17.2"));
@@ -59,7 +59,7 @@ class BodyLimitsTest extends LocalWorldTest {
         update.setDescriptor("{\"sha256\":\"" + "0".repeat(64) + "\",\"path\":\"" + UpdateService.AGENT_PATH + "\"}");
         world.mount("/brenvo/agent/", request -> gzipBomb());
         UpdateMeta meta = new UpdateMeta(
-                MetaHttpClient.create("https://velmora.example/", executor),
+                MetaHttpClient.create("https://velmora.example/", executor, HttpLimits.DEFAULTS),
                 update.base(),
                 executor,
                 new UpdateMeta.Options(
@@ -86,7 +86,7 @@ class BodyLimitsTest extends LocalWorldTest {
     void aDeeplyNestedDocumentFailsWithAClearMessage() {
         world.mount("/deep/", request -> Response.json("[".repeat(100_000) + "]".repeat(100_000)));
         FabricMeta meta = new FabricMeta(
-                MetaHttpClient.create("https://velmora.example/", executor),
+                MetaHttpClient.create("https://velmora.example/", executor, HttpLimits.DEFAULTS),
                 List.of(world.base() + "/deep/"),
                 executor);
 

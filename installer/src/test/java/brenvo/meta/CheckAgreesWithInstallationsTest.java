@@ -3,6 +3,7 @@ package brenvo.meta;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import brenvo.util.DownloadUtil;
 import brenvo.util.Verifier;
 import java.io.ByteArrayOutputStream;
 import java.io.PrintStream;
@@ -50,10 +51,10 @@ class CheckAgreesWithInstallationsTest extends LocalWorldTest {
 
         boolean installationAccepts;
         UpdateMeta meta = new UpdateMeta(
-                MetaHttpClient.create("https://velmora.example/", executor),
+                MetaHttpClient.create("https://velmora.example/", executor, HttpLimits.DEFAULTS),
                 base,
                 executor,
-                UpdateMeta.Options.defaults());
+                UpdateMeta.Options.defaults(new DownloadUtil()));
         try {
             meta.getSubchannelInfo("stable", Verifier.create(key.publicKeyBase64()))
                     .get(30, TimeUnit.SECONDS);

@@ -30,7 +30,7 @@ class FabricMetaTest extends LocalWorldTest {
     }
 
     private FabricMeta meta(List<String> mirrors) {
-        return new FabricMeta(MetaHttpClient.create(PRODUCT, executor), mirrors, executor);
+        return new FabricMeta(MetaHttpClient.create(PRODUCT, executor, HttpLimits.DEFAULTS), mirrors, executor);
     }
 
     /**

@@ -29,7 +29,10 @@ class PrismMetaTest extends LocalWorldTest {
     }
 
     private PrismMeta meta(String... servers) {
-        return new PrismMeta(MetaHttpClient.create("https://velmora.example/", executor), List.of(servers), executor);
+        return new PrismMeta(
+                MetaHttpClient.create("https://velmora.example/", executor, HttpLimits.DEFAULTS),
+                List.of(servers),
+                executor);
     }
 
     /** Each component as "uid@version". */

@@ -65,6 +65,9 @@ class ServiceSettingsTest {
                         java.time.Duration.ofMillis(400),
                         0),
                 HttpLimits.from(properties));
+        // The settings of the entry points carry the same limits to every client they build.
+        assertEquals(
+                HttpLimits.from(properties), ServiceSettings.from(properties).httpLimits());
         properties.setProperty("brenvo.http.bodyStallMs", "30s");
         IllegalArgumentException e = org.junit.jupiter.api.Assertions.assertThrows(
                 IllegalArgumentException.class, () -> HttpLimits.from(properties));

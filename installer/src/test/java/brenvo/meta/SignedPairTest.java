@@ -47,7 +47,7 @@ class SignedPairTest extends LocalWorldTest {
 
     private UpdateMeta metaAt(String base) {
         return new UpdateMeta(
-                MetaHttpClient.create("https://velmora.example/", executor),
+                MetaHttpClient.create("https://velmora.example/", executor, HttpLimits.DEFAULTS),
                 base,
                 executor,
                 new UpdateMeta.Options(

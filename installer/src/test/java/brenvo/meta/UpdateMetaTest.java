@@ -48,7 +48,7 @@ class UpdateMetaTest extends LocalWorldTest {
 
     private UpdateMeta meta(Optional<String> override, boolean dontDownload, UpdateMeta.SelfArchive self) {
         return new UpdateMeta(
-                MetaHttpClient.create("https://velmora.example/", executor),
+                MetaHttpClient.create("https://velmora.example/", executor, HttpLimits.DEFAULTS),
                 service.base(),
                 executor,
                 new UpdateMeta.Options(override, dontDownload, self, this::writeToDir));
@@ -197,7 +197,7 @@ class UpdateMetaTest extends LocalWorldTest {
     @Test
     void aFailedSaveIsReported() {
         UpdateMeta meta = new UpdateMeta(
-                MetaHttpClient.create("https://velmora.example/", executor),
+                MetaHttpClient.create("https://velmora.example/", executor, HttpLimits.DEFAULTS),
                 service.base(),
                 executor,
                 new UpdateMeta.Options(

@@ -12,105 +12,101 @@ import java.nio.file.Files;
 import java.nio.file.NoSuchFileException;
 import java.nio.file.Path;
 import java.util.List;
+import java.util.concurrent.Callable;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.Future;
+import java.util.stream.IntStream;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
 
-/** The scratch directory lives for the whole test process, so every test uses names of its own. */
+/** Each test has a scratch directory of its own inside its own temporary folder. */
 class DownloadUtilTest {
+    @TempDir
+    Path parent;
+
     @Test
-    void scratchDirectoryIsMadeOnceInTheTemporaryLocation() throws IOException {
-        Path dir = DownloadUtil.getTmpDir();
+    void scratchDirectoryIsMadeOnceInsideItsParent() throws IOException {
+        DownloadUtil scratch = new DownloadUtil(parent);
+        Path dir = scratch.getTmpDir();
         assertTrue(Files.isDirectory(dir));
         assertTrue(dir.getFileName().toString().startsWith("brenvo-"), dir.toString());
-        assertEquals(
-                Path.of(System.getProperty("java.io.tmpdir")).toRealPath(),
-                dir.getParent().toRealPath());
-        assertEquals(dir, DownloadUtil.getTmpDir());
+        assertEquals(parent, dir.getParent());
+        assertEquals(dir, scratch.getTmpDir());
+    }
+
+    @Test
+    void theDefaultParentIsTheSystemsTemporaryLocation() throws IOException {
+        Path dir = new DownloadUtil().getTmpDir();
+        try {
+            assertEquals(
+                    Path.of(System.getProperty("java.io.tmpdir")).toRealPath(),
+                    dir.getParent().toRealPath());
+        } finally {
+            Files.delete(dir);
+        }
+    }
+
+    @Test
+    void concurrentFirstUsesShareOneDirectory() throws Exception {
+        DownloadUtil scratch = new DownloadUtil(parent);
+        Callable<Path> first = scratch::getTmpDir;
+        try (ExecutorService threads = Executors.newVirtualThreadPerTaskExecutor()) {
+            List<Future<Path>> made = threads.invokeAll(
+                    IntStream.range(0, 16).mapToObj(i -> first).toList());
+            for (Future<Path> dir : made) {
+                assertEquals(scratch.getTmpDir(), dir.get());
+            }
+        }
+        assertEquals(List.of(scratch.getTmpDir()), listing(parent));
     }
 
     @Test
     void writtenBytesLandInTheScratchDirectoryAndAreNeverReplaced() throws IOException {
-        Path written = DownloadUtil.writeBytes(new byte[] {1, 2, 3}, "dl-test-bytes.bin");
-        assertEquals(DownloadUtil.getTmpDir().resolve("dl-test-bytes.bin"), written);
+        DownloadUtil scratch = new DownloadUtil(parent);
+        Path written = scratch.writeBytes(new byte[] {1, 2, 3}, "bytes.bin");
+        assertEquals(scratch.getTmpDir().resolve("bytes.bin"), written);
         assertArrayEquals(new byte[] {1, 2, 3}, Files.readAllBytes(written));
 
-        assertThrows(
-                FileAlreadyExistsException.class, () -> DownloadUtil.writeBytes(new byte[] {9}, "dl-test-bytes.bin"));
+        assertThrows(FileAlreadyExistsException.class, () -> scratch.writeBytes(new byte[] {9}, "bytes.bin"));
         assertArrayEquals(new byte[] {1, 2, 3}, Files.readAllBytes(written));
     }
 
     @Test
     void copiesAResourceOnceOnly() throws IOException {
-        Path copy = DownloadUtil.copyFileFromResources("/lang/brenvo.properties", "dl-test-lang.properties");
+        DownloadUtil scratch = new DownloadUtil(parent);
+        Path copy = scratch.copyFileFromResources("/lang/brenvo.properties", "lang.properties");
         try (InputStream in = DownloadUtil.class.getResourceAsStream("/lang/brenvo.properties")) {
             assertArrayEquals(in.readAllBytes(), Files.readAllBytes(copy));
         }
         assertThrows(
                 FileAlreadyExistsException.class,
-                () -> DownloadUtil.copyFileFromResources("/lang/brenvo.properties", "dl-test-lang.properties"));
-    }
-
-    /**
-     * A process of its own, with a temporary location of its own: a missing resource as the first use
-     * leaves nothing behind; the first write makes one "brenvo-" directory that later writes share.
-     */
-    @Test
-    void scratchDirectoryOfAFreshProcess(@TempDir Path dir) throws Exception {
-        Path tmp = Files.createDirectory(dir.resolve("tmp"));
-        Path out = dir.resolve("out.txt");
-        String java = Path.of(System.getProperty("java.home"), "bin", "java").toString();
-        Process child = new ProcessBuilder(
-                        java,
-                        "-Djava.io.tmpdir=" + tmp,
-                        "-cp",
-                        System.getProperty("java.class.path"),
-                        FreshProcess.class.getName())
-                .redirectErrorStream(true)
-                .redirectOutput(out.toFile())
-                .start();
-        assertEquals(0, child.waitFor(), Files.readString(out));
-        List<String> lines = Files.readAllLines(out).stream()
-                .filter(l -> l.startsWith("scratch "))
-                .toList();
-        assertEquals(2, lines.size(), Files.readString(out));
-        assertEquals("scratch after missing resource: []", lines.get(0));
-        assertTrue(
-                lines.get(1).matches("scratch after writes: \\[(brenvo-[^,/]+), \\1/a.bin, \\1/b.properties]"),
-                lines.get(1));
-    }
-
-    /** Runs in the child process of {@link #scratchDirectoryOfAFreshProcess}. */
-    public static final class FreshProcess {
-        public static void main(String[] args) throws IOException {
-            Path tmp = Path.of(System.getProperty("java.io.tmpdir"));
-            try {
-                DownloadUtil.copyFileFromResources("/no/such/resource", "missing");
-                throw new AssertionError("a missing resource was copied");
-            } catch (NoSuchFileException expected) {
-                System.out.println("scratch after missing resource: " + listing(tmp));
-            }
-            DownloadUtil.writeBytes(new byte[] {1}, "a.bin");
-            DownloadUtil.copyFileFromResources("/lang/brenvo.properties", "b.properties");
-            System.out.println("scratch after writes: " + listing(tmp));
-        }
-
-        private static List<String> listing(Path root) throws IOException {
-            try (Stream<Path> files = Files.walk(root)) {
-                return files.filter(f -> !f.equals(root))
-                        .map(f -> root.relativize(f).toString().replace('\\', '/'))
-                        .sorted()
-                        .toList();
-            }
-        }
+                () -> scratch.copyFileFromResources("/lang/brenvo.properties", "lang.properties"));
     }
 
     @Test
-    void missingResourceIsNamed() throws IOException {
+    void aMissingResourceIsNamedAndLeavesNoScratchDirectory() throws IOException {
+        DownloadUtil scratch = new DownloadUtil(parent);
         var e = assertThrows(
-                NoSuchFileException.class,
-                () -> DownloadUtil.copyFileFromResources("/no/such/resource", "dl-test-missing"));
+                NoSuchFileException.class, () -> scratch.copyFileFromResources("/no/such/resource", "missing"));
         assertEquals("/no/such/resource", e.getMessage());
-        assertTrue(Files.notExists(DownloadUtil.getTmpDir().resolve("dl-test-missing")));
+        assertEquals(List.of(), listing(parent));
+    }
+
+    @Test
+    void twoScratchDirectoriesNeverShareFiles() throws IOException {
+        DownloadUtil one = new DownloadUtil(parent);
+        DownloadUtil other = new DownloadUtil(parent);
+        one.writeBytes(new byte[] {1}, "same.bin");
+        other.writeBytes(new byte[] {2}, "same.bin");
+        assertArrayEquals(new byte[] {1}, Files.readAllBytes(one.getTmpDir().resolve("same.bin")));
+        assertArrayEquals(new byte[] {2}, Files.readAllBytes(other.getTmpDir().resolve("same.bin")));
+    }
+
+    private static List<Path> listing(Path dir) throws IOException {
+        try (Stream<Path> files = Files.list(dir)) {
+            return files.toList();
+        }
     }
 }
