@@ -8,6 +8,7 @@ import brenvo.util.DownloadUtil;
 import brenvo.util.HandledFailures;
 import brenvo.util.JsonUtil;
 import brenvo.util.SelfJarUtil;
+import brenvo.util.ShaUtils;
 import brenvo.util.SystemProperties;
 import brenvo.util.Verifier;
 import java.io.IOException;
@@ -174,7 +175,7 @@ public final class UpdateMeta extends AbstractMeta {
     private Optional<Path> selfIfNewest(BrenvoDownloadInfo info) {
         try {
             Path self = options.selfArchive().locate();
-            if (Sha256.hex(self).equals(info.sha256())) {
+            if (ShaUtils.computeSha256(self).equals(info.sha256())) {
                 LOGGER.info("We have the latest brenvo jar, no need to download it");
                 return Optional.of(self);
             }
