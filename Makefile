@@ -30,7 +30,7 @@ setup:
 
 dist: $(DISTRIBUTABLES)
 	@ls -l $(DIST)
-	@echo "!!! $$(cat build/installer-parts/carried.txt)"
+	@sed 's/^/!!! /' build/installer-parts/carried.txt
 	@if [ -z "$(UPDATE_PUBLIC_KEY)" ]; then \
 	  echo "************************************************************"; \
 	  echo "** WARNING: installer.jar trusts NO update key (UPDATE_PUBLIC_KEY is not set):"; \
@@ -41,12 +41,12 @@ dist: $(DISTRIBUTABLES)
 	@echo "SHA-256 of the distributables:"
 	@cd $(DIST) && sha256sum $(notdir $(DISTRIBUTABLES))
 
-# The release build: refuses to build without the update public key, so no
-# installer for players can trust whatever a service offers.
+# The release build: refuses to build without the update public key (no installer for players may
+# trust whatever a service offers), without the real pack updater, and without all four launcher-open
+# libraries unless ALLOW_PARTIAL_NATIVES=1 (scripts/release-check.sh).
 release:
-	@if [ -z "$(UPDATE_PUBLIC_KEY)" ]; then \
-	  echo "make release: UPDATE_PUBLIC_KEY is not set; a release must carry the update public key" \
-	    "(velmora-publish public-key --key FILE prints it)" >&2; exit 1; fi
+	@UPDATE_PUBLIC_KEY='$(UPDATE_PUBLIC_KEY)' UNSUP_JAR='$(UNSUP_JAR)' \
+	  ALLOW_PARTIAL_NATIVES='$(ALLOW_PARTIAL_NATIVES)' scripts/release-check.sh
 	$(MAKE) dist
 
 # One part at a time, by name.

@@ -4,8 +4,27 @@
 #   windows-ARM64.dll with clang and lld (no C runtime; import library from a .def),
 #   macos-x86_64_arm64.dylib only on a macOS host.
 # None of the Windows libraries links a C runtime: the DLLs import only kernel32.
+#
+#   natives/build.sh OUT_DIR   builds them
+#   natives/build.sh --plan    prints the names of those this host builds, one a line
+#   natives/build.sh --all     prints the names of all four, one a line
 set -euo pipefail
 src=$(cd "$(dirname "$0")" && pwd)
+
+# Which libraries this host can build: the ARM64 one needs the LLVM tools, the macOS one macOS.
+arm64_tools() { command -v clang >/dev/null && command -v lld-link >/dev/null && command -v llvm-dlltool >/dev/null; }
+on_macos() { [ "$(uname -s)" = Darwin ]; }
+if [ "${1:-}" = --all ]; then
+  printf '%s\n' windows-x64.dll windows-Win32.dll windows-ARM64.dll macos-x86_64_arm64.dylib
+  exit 0
+fi
+if [ "${1:-}" = --plan ]; then
+  printf '%s\n' windows-x64.dll windows-Win32.dll
+  if arm64_tools; then echo windows-ARM64.dll; fi
+  if on_macos; then echo macos-x86_64_arm64.dylib; fi
+  exit 0
+fi
+
 out=${1:?usage: natives/build.sh <out dir>}/natives
 work=$(dirname "$out")/natives-obj
 mkdir -p "$out" "$work"
@@ -28,7 +47,7 @@ printf 'EXPORTS\n    _%s@8 = %s@8\n    _%s@12 = %s@12\n' "$name" "$name" "$short
 i686-w64-mingw32-gcc "${cflags[@]}" -DEXPORT_BY_DEF -shared -nostdlib -Wl,-e,_DllEntry@12 "${repro[@]}" \
   -o "$out/windows-Win32.dll" "${sources[@]}" "$work/win32.def" -lkernel32
 
-if command -v clang >/dev/null && command -v lld-link >/dev/null && command -v llvm-dlltool >/dev/null; then
+if arm64_tools; then
   llvm-dlltool -m arm64 -d "$src/windows/kernel32-arm64.def" -l "$work/libkernel32-arm64.a"
   for source in "${sources[@]}"; do
     clang --target=aarch64-w64-mingw32 "${cflags[@]}" -isystem /usr/share/mingw-w64/include \
@@ -43,7 +62,7 @@ else
   rm -f "$out/windows-ARM64.dll"
 fi
 
-if [ "$(uname -s)" = Darwin ]; then
+if on_macos; then
   clang -arch x86_64 -arch arm64 -mmacosx-version-min=10.13 -O2 -fobjc-arc -dynamiclib \
     -I "$jdk_include" -I "$jdk_include/darwin" -framework AppKit \
     -exported_symbols_list "$src/macos/exports.txt" \

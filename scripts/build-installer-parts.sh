@@ -60,7 +60,14 @@ else
   carried="TEST DOUBLE of the pack updater (testkit/pack-updater-double); set UNSUP_JAR=<unsup-1.1.6.jar> for a release"
 fi
 cp /usr/share/common-licenses/LGPL-3 "$out/unsup/license"
-echo "installer.jar carries: $carried" > "$out/carried.txt"
+natives=$(ls "$out/natives" | paste -sd ' ')
+left_out=$("$top/natives/build.sh" --all | while read -r library; do
+  [ -e "$out/natives/$library" ] || printf ' %s' "$library"
+done)
+{
+  echo "installer.jar carries: $carried"
+  echo "installer.jar carries launcher-open libraries: $natives${left_out:+; LEFT OUT:$left_out}"
+} >"$out/carried.txt"
 echo "************************************************************" >&2
-echo "** installer.jar carries: $carried" >&2
+sed 's/^/** /' "$out/carried.txt" >&2
 echo "************************************************************" >&2
