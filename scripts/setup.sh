@@ -32,6 +32,7 @@ test_packages=(
   python3 python3-venv
   time
   openssl  # the signing test's throwaway certificate
+  squid  # the proxy of the proxy tests, started by them on loopback with a configuration of their own
 )
 $for_run || packages+=("${test_packages[@]}")
 

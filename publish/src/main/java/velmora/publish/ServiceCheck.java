@@ -20,6 +20,8 @@ import java.util.regex.Pattern;
 import velmora.common.DocumentText;
 import velmora.common.JsonStrings;
 import velmora.common.SignatureCheck;
+import velmora.common.proxy.ProxiedClient;
+import velmora.common.proxy.ProxyRule;
 
 /**
  * Reads a deployed update service over HTTP the way installations read it (the
@@ -31,6 +33,7 @@ public final class ServiceCheck {
     private static final Duration TIME_LIMIT = Duration.ofSeconds(60);
 
     private final HttpClient client;
+    private final ProxyRule proxies;
     private final String base;
     private final String givenKey;
     private final PrintStream out;
@@ -43,7 +46,13 @@ public final class ServiceCheck {
      *                 subchannel's documents with the key that subchannel names
      */
     public ServiceCheck(String base, String givenKey, PrintStream out) {
-        this.client = HttpClient.newBuilder()
+        this(base, givenKey, out, ProxyRule.forThisMachine());
+    }
+
+    /** The same through the proxies of the given rule (an installation's: the environment's proxy variables). */
+    public ServiceCheck(String base, String givenKey, PrintStream out, ProxyRule proxies) {
+        this.proxies = proxies;
+        this.client = ProxiedClient.configure(HttpClient.newBuilder(), proxies)
                 .followRedirects(HttpClient.Redirect.NORMAL)
                 .connectTimeout(TIME_LIMIT)
                 .build();
@@ -307,7 +316,7 @@ public final class ServiceCheck {
                 .header("User-Agent", "Velmora Brenvo (velmora-publish)")
                 .GET()
                 .build();
-        return client.send(request, HttpResponse.BodyHandlers.ofByteArray());
+        return ProxiedClient.send(client, proxies, request, HttpResponse.BodyHandlers.ofByteArray());
     }
 
     private interface Check {

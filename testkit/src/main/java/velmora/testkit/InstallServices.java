@@ -12,8 +12,13 @@ import velmora.testkit.update.UpdateService;
 public record InstallServices(World world, FabricMetaService fabric, PrismMetaService prism, UpdateService updates)
         implements AutoCloseable {
     public static InstallServices start() throws IOException {
+        return start(new World());
+    }
+
+    /** The same services in a world of the caller's (one named by a host name, say). */
+    public static InstallServices start(World world) throws IOException {
         InstallServices services =
-                new InstallServices(new World(), new FabricMetaService(), new PrismMetaService(), new UpdateService());
+                new InstallServices(world, new FabricMetaService(), new PrismMetaService(), new UpdateService());
         services.fabric.mountInto(services.world);
         services.prism.mountInto(services.world);
         services.updates.mountInto(services.world);

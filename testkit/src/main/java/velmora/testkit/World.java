@@ -30,6 +30,7 @@ public final class World implements AutoCloseable {
     }
 
     private final HttpServer server;
+    private volatile String hostName = "127.0.0.1";
     private Trickle trickle;
     private volatile long latencyMs;
     private final java.util.concurrent.atomic.AtomicLong requests = new java.util.concurrent.atomic.AtomicLong();
@@ -59,9 +60,18 @@ public final class World implements AutoCloseable {
         return server.getAddress().getPort();
     }
 
+    /**
+     * Names the world by a host name in the addresses it hands out (services mounted later use
+     * it): one that only a proxy resolves, so a client that passes the proxy by fails.
+     */
+    public World named(String hostName) {
+        this.hostName = hostName;
+        return this;
+    }
+
     /** Base address without a trailing slash, for example http://127.0.0.1:4711. */
     public String base() {
-        return "http://127.0.0.1:" + port();
+        return "http://" + hostName + ":" + port();
     }
 
     public URI uri(String path) {
