@@ -3,6 +3,7 @@ package brenvo.agent;
 import static brenvo.agent.Agent.LOGGER;
 import static velmora.common.FutureFailures.await;
 
+import brenvo.installer.InstallLayout;
 import brenvo.installer.Launcher;
 import brenvo.installer.LauncherHandler;
 import brenvo.meta.UpdateMeta;
@@ -26,9 +27,7 @@ import java.util.concurrent.Executors;
  * the pack updater. Every outcome is an {@link Ending}; nothing here ends the process.
  */
 final class AgentRun {
-    static final String UPDATER_COPY = "brenvo-updater.jar";
     static final String UPDATER_LOG = "brenvo-updater.log";
-    static final String PACK_UPDATER = "unsup.jar";
     static final String SEPARATOR = "=".repeat(40);
 
     private final Path gameDir;
@@ -106,7 +105,7 @@ final class AgentRun {
                 SubchannelNames.quote(installed.subchannelName()),
                 SubchannelNames.quote(latest));
         ProcessBuilder updater = SelfJarUtil.copyAndRunSelf(
-                UPDATER_COPY,
+                InstallLayout.UPDATER_COPY,
                 "--launchers",
                 Launcher.toString(launchers),
                 "--agent-config",
@@ -126,7 +125,7 @@ final class AgentRun {
             Path agentArchive = SelfJarUtil.getThisJarPath();
             Path workingDir = installed.workingDir().map(Path::of).orElse(agentArchive.getParent());
             Process packUpdater = SelfJarUtil.runJarBuilder(
-                            agentArchive.resolveSibling(PACK_UPDATER), List.of(), "client")
+                            agentArchive.resolveSibling(InstallLayout.PACK_UPDATER), List.of(), "client")
                     .directory(workingDir.toFile())
                     .inheritIO()
                     .start();

@@ -2,7 +2,10 @@ package brenvo.app;
 
 import brenvo.installer.InstallStepException;
 import brenvo.util.LosslessJson;
+import java.util.LinkedHashSet;
+import java.util.Set;
 import java.util.concurrent.CancellationException;
+import java.util.concurrent.TimeoutException;
 import velmora.common.AtomicFiles;
 import velmora.common.FutureFailures;
 
@@ -36,6 +39,29 @@ final class Failures {
             return message;
         }
         return kindInWords(cause.getClass().getSimpleName());
+    }
+
+    /**
+     * For a line of its own, such as the modes without a window print: {@link #describe} followed
+     * by the messages of the causes, each once; a time limit that passed is "no answer in time".
+     */
+    static String describeWithCauses(Throwable failure) {
+        if (failure instanceof TimeoutException) {
+            return "no answer in time";
+        }
+        Set<String> messages = new LinkedHashSet<>();
+        Throwable cause = unwrap(failure);
+        messages.add(describe(cause));
+        for (Throwable next = cause.getCause(); next != null && messages.size() < 8; next = next.getCause()) {
+            // describe may already have named the cause (a refused launcher file).
+            String message = next.getMessage();
+            if (message != null
+                    && !message.isBlank()
+                    && messages.stream().noneMatch(shown -> shown.endsWith(": " + message))) {
+                messages.add(message);
+            }
+        }
+        return String.join(": ", messages);
     }
 
     /** "IllegalStateException" becomes "Illegal state exception"; acronyms stay: "IO exception". */

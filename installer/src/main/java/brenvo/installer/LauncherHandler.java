@@ -1,12 +1,16 @@
 package brenvo.installer;
 
 import brenvo.model.AgentConfig;
+import java.io.IOException;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.CompletableFuture;
 
-/** What every launcher kind offers: where it may live, whether it lives there, and installing into it. */
+/**
+ * What every launcher kind offers: where it may live, whether it lives there, installing into it,
+ * and finding and removing what an installation wrote there.
+ */
 public interface LauncherHandler {
     /** Candidate launcher roots for this process's machine, in the order tried; not tested for existence. */
     default List<Path> potentialLauncherPaths() {
@@ -21,6 +25,25 @@ public interface LauncherHandler {
 
     /** Installs the pack as one job on {@code app}; the future completes when it has finished or failed. */
     CompletableFuture<Void> install(AgentConfig agentConfig, Path launcherPath, AppFramework app);
+
+    /** Where the files of an installation under {@code installName} live in the launcher. */
+    InstallLayout layout(Path launcherPath, String installName);
+
+    /** Every installation of the pack in the launcher; a launcher file that cannot be read counts as none. */
+    List<InstalledPack> findInstallations(Path launcherPath);
+
+    /**
+     * Removes what an installation under {@code installName} wrote into the launcher, and nothing
+     * else: what only matches its name is kept and listed as kept.
+     *
+     * @throws IllegalArgumentException when {@code installName} is not a usable install name
+     * @throws IOException              when a file cannot be removed, or the way to one leaves the
+     *                                  launcher root through a link (then nothing is removed)
+     */
+    PackRemoval remove(Path launcherPath, String installName) throws IOException;
+
+    /** What a folder holds when it is this kind's launcher root, as in "it holds no …". */
+    String launcherMarker();
 
     /** Every installation found on this machine. */
     static List<Launcher> getLaunchers() {

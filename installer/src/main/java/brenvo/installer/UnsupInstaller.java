@@ -48,14 +48,13 @@ public final class UnsupInstaller {
     }
 
     /**
-     * Writes {@code unsup.jar} into {@code jarDir} and the licence and {@code unsup.ini} into
-     * {@code configDir}, replacing what is there.
+     * Writes {@code unsup.jar} beside the agent archive and the licence and {@code unsup.ini} into
+     * the installation's working directory, replacing what is there.
      *
      * @throws IOException "Failed to save unsup agent" with the cause of any failure
      */
-    public static void install(AgentMeta agentMeta, Path jarDir, Path configDir, String unsupConfig)
-            throws IOException {
-        install(agentMeta, jarDir, configDir, unsupConfig, NativesHelper.getNormalisedOsId());
+    public static void install(AgentMeta agentMeta, InstallLayout layout, String unsupConfig) throws IOException {
+        install(agentMeta, layout.agentDir(), layout.workingDir(), unsupConfig, NativesHelper.getNormalisedOsId());
     }
 
     static void install(AgentMeta agentMeta, Path jarDir, Path configDir, String unsupConfig, String osId)
@@ -63,9 +62,12 @@ public final class UnsupInstaller {
         try {
             Files.createDirectories(jarDir);
             Files.createDirectories(configDir);
-            AtomicFiles.copy(agentMeta.downloadUnsup().join(), jarDir.resolve("unsup.jar"));
-            AtomicFiles.copy(agentMeta.downloadUnsupLicense().join(), configDir.resolve("unsup_license.txt"));
-            AtomicFiles.writeString(configDir.resolve("unsup.ini"), addFlavors(unsupConfig, makeDefaultFlavors(osId)));
+            AtomicFiles.copy(agentMeta.downloadUnsup().join(), jarDir.resolve(InstallLayout.PACK_UPDATER));
+            AtomicFiles.copy(
+                    agentMeta.downloadUnsupLicense().join(), configDir.resolve(InstallLayout.PACK_UPDATER_LICENSE));
+            AtomicFiles.writeString(
+                    configDir.resolve(InstallLayout.PACK_UPDATER_CONFIG),
+                    addFlavors(unsupConfig, makeDefaultFlavors(osId)));
         } catch (IOException | RuntimeException e) {
             throw new IOException("Failed to save unsup agent", FutureFailures.unwrap(e));
         }

@@ -86,7 +86,7 @@ class ProgressAndIdTest {
                 Failures.describe(new java.util.concurrent.CompletionException(refused)));
         assertEquals(
                 "Failed to create launcher profile: p.json: the key \"a\" appears twice",
-                Unattended.describe(refused),
+                Failures.describeWithCauses(refused),
                 "the reason once");
         assertEquals(
                 "Failed to save version definition",

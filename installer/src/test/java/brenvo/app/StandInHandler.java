@@ -2,7 +2,10 @@ package brenvo.app;
 
 import brenvo.installer.AppFramework;
 import brenvo.installer.HostEnvironment;
+import brenvo.installer.InstallLayout;
+import brenvo.installer.InstalledPack;
 import brenvo.installer.LauncherHandler;
+import brenvo.installer.PackRemoval;
 import brenvo.model.AgentConfig;
 import java.nio.file.Path;
 import java.util.List;
@@ -32,6 +35,26 @@ final class StandInHandler implements LauncherHandler {
     @Override
     public boolean doesLauncherExistAt(Path potentialPath) {
         return false;
+    }
+
+    @Override
+    public List<InstalledPack> findInstallations(Path launcherPath) {
+        return List.of();
+    }
+
+    @Override
+    public PackRemoval remove(Path launcherPath, String installName) {
+        return new PackRemoval(List.of(), List.of());
+    }
+
+    @Override
+    public InstallLayout layout(Path launcherPath, String installName) {
+        return InstallLayout.of(launcherPath, installName, launcherPath, launcherPath, List.of(), List.of(), List.of());
+    }
+
+    @Override
+    public String launcherMarker() {
+        return "nothing";
     }
 
     @Override

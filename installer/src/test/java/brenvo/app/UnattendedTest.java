@@ -261,9 +261,7 @@ class UnattendedTest {
                         .flatMap(p -> Files.isDirectory(p) ? list(p).stream() : Stream.of(p))
                         .map(p -> p.getFileName().toString())
                         .toList());
-        try (Stream<Path> versions = Files.list(minecraft.resolve("versions"))) {
-            assertEquals(0, versions.count(), "the pack's version directory is gone");
-        }
+        assertFalse(Files.exists(minecraft.resolve("versions")), "the versions folder the installation made is gone");
         Path instance = prismRoot.resolve("instances/velmora");
         assertFalse(Files.exists(instance.resolve("instance.cfg")), "Prism no longer lists the instance");
         assertFalse(Files.exists(instance.resolve("patches")));

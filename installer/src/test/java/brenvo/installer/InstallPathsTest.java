@@ -101,8 +101,8 @@ class InstallPathsTest {
         Files.writeString(root.resolve("brenvo.jar"), "the player's");
         Map<String, String> before = snapshot(sandbox);
 
-        IllegalArgumentException e = assertThrows(
-                IllegalArgumentException.class, () -> Installations.remove(new Launcher(type, root), name));
+        IllegalArgumentException e =
+                assertThrows(IllegalArgumentException.class, () -> type.handler.remove(root, name));
 
         assertTrue(e.getMessage().startsWith("Not a usable install name: \"" + name + "\""), e.getMessage());
         assertEquals(before, snapshot(sandbox));

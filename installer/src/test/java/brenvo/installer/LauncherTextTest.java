@@ -81,8 +81,6 @@ class LauncherTextTest {
     @Test
     void eachKindOwnsItsOwnHandler() {
         assertTrue(XBOX.handler != VANILLA.handler);
-        assertEquals(
-                "launcher_profiles_microsoft_store.json",
-                ((brenvo.installer.vanilla.VanillaLauncherHandler) XBOX.handler).profilesFileName());
+        assertEquals("launcher_profiles_microsoft_store.json", XBOX.handler.launcherMarker());
     }
 }

@@ -2,8 +2,11 @@ package brenvo.installer.prism;
 
 import brenvo.installer.AppFramework;
 import brenvo.installer.InstallJob;
+import brenvo.installer.InstallLayout;
 import brenvo.installer.InstallPaths;
+import brenvo.installer.InstalledPack;
 import brenvo.installer.LauncherHandler;
+import brenvo.installer.PackRemoval;
 import brenvo.installer.UnsupInstaller;
 import brenvo.meta.PrismMeta;
 import brenvo.meta.UpdateMeta;
@@ -27,9 +30,8 @@ import velmora.common.AtomicFiles;
 
 /** What launchers of Prism's family share: a data directory that holds {@code instances}. */
 public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandler {
-    public static final String INSTANCES_DIR_PATH = "instances";
+    public static final String INSTANCES_DIR_PATH = PrismLayout.INSTANCES_DIR;
     static final String META_URL_OVERRIDE = "MetaURLOverride=";
-    static final String ICON_FILE_NAME = "Velmora.png";
     static final String PROFILE_ICON_RESOURCE = "profile_icon.png";
 
     private final String launcherName;
@@ -58,6 +60,27 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
     }
 
     @Override
+    public InstallLayout layout(Path launcherPath, String installName) {
+        return new PrismLayout(launcherPath, installName).files();
+    }
+
+    @Override
+    public String launcherMarker() {
+        return "instances folder";
+    }
+
+    @Override
+    public List<InstalledPack> findInstallations(Path launcherPath) {
+        return PrismInstallations.find(launcherPath);
+    }
+
+    @Override
+    public PackRemoval remove(Path launcherPath, String installName) throws IOException {
+        InstallPaths.checkInstallName(installName);
+        return PrismInstallations.remove(new PrismLayout(launcherPath, installName));
+    }
+
+    @Override
     public CompletableFuture<Void> install(AgentConfig agentConfig, Path launcherPath, AppFramework app) {
         return InstallJob.run(
                 app, "installer.prism.task.installing", 7, top -> installSteps(top, agentConfig, launcherPath, app));
@@ -66,8 +89,9 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
     private void installSteps(AppFramework.Task top, AgentConfig config, Path launcherPath, AppFramework app)
             throws Exception {
         InstallPaths.checkInstallName(config.installName());
-        Path instanceDir = launcherPath.resolve(INSTANCES_DIR_PATH).resolve(config.installName());
-        Path libraries = instanceDir.resolve("libraries");
+        PrismLayout layout = new PrismLayout(launcherPath, config.installName());
+        InstallLayout files = layout.files();
+        Path libraries = files.agentDir();
         // Prism hands Java the agent by the absolute path of the instance's libraries, and Java cuts
         // -javaagent:<path>=<options> at the first '='; the path is Prism's to write, so no short form helps.
         if (libraries.toAbsolutePath().toString().indexOf('=') >= 0) {
@@ -78,9 +102,7 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
         InstallJob.step(top, null, () -> {}, "installer.prism.task.launcherclose", launcherName);
 
         Optional<Verifier> verifier = Verifier.create(config.subchannelInfo().publicKey());
-        Path patches = instanceDir.resolve("patches");
-        Path gameDir = instanceDir.resolve(".minecraft");
-        Path icon = launcherPath.resolve("icons").resolve(ICON_FILE_NAME);
+        Path gameDir = files.workingDir();
 
         // The configuration written into the instance records the sequence of the agent installed.
         InstallJob.step(
@@ -90,11 +112,11 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
                     Files.createDirectories(libraries);
                     UpdateMeta.AgentDownload agent =
                             InstallJob.awaitPassingOn(app.updateMeta().downloadAgent(verifier, config.agentSequence()));
-                    AtomicFiles.copy(agent.path(), libraries.resolve("brenvo.jar"));
+                    AtomicFiles.copy(agent.path(), files.agentArchive());
                     Json patch = AgentPatch.document(
                             config.withAgentSequence(agent.sequence()).withWorkingDir(gameDir));
-                    Files.createDirectories(patches);
-                    AtomicFiles.writeString(patches.resolve(AgentPatch.FILE_NAME), patch.toString());
+                    Files.createDirectories(layout.patches());
+                    AtomicFiles.writeString(layout.agentPatch(), patch.toString());
                 },
                 "installer.prism.task.brenvo");
 
@@ -102,10 +124,7 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
                 top,
                 "Failed to save unsup agent",
                 () -> UnsupInstaller.install(
-                        app.agentMeta(),
-                        libraries,
-                        gameDir,
-                        config.subchannelInfo().unsupConfig()),
+                        app.agentMeta(), files, config.subchannelInfo().unsupConfig()),
                 "installer.prism.task.unsup");
 
         Optional<String> override = InstallJob.step(
@@ -120,18 +139,19 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
         InstallJob.step(
                 top,
                 "Failed to save version definition",
-                () -> AtomicFiles.writeString(instanceDir.resolve("mmc-pack.json"), pack.toString()),
+                () -> AtomicFiles.writeString(layout.componentList(), pack.toString()),
                 "installer.prism.task.version.install");
 
         InstallJob.step(
                 top,
                 "Failed to create launcher profile",
                 () -> {
+                    Path icon = layout.icon();
                     if (!Files.exists(icon)) {
-                        Files.createDirectories(icon.getParent());
+                        Files.createDirectories(layout.iconsDir());
                         AtomicFiles.write(icon, profileIcon());
                     }
-                    Path cfg = instanceDir.resolve(InstanceConfig.FILE_NAME);
+                    Path cfg = layout.instanceConfig();
                     if (Files.isRegularFile(cfg) && Files.size(cfg) > LosslessJson.MAX_FILE_BYTES) {
                         // Read as no lines it would be replaced; the player's settings are refused instead.
                         throw new LosslessJson.RefusedException(

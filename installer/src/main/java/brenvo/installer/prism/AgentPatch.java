@@ -1,5 +1,6 @@
 package brenvo.installer.prism;
 
+import brenvo.installer.InstallLayout;
 import brenvo.model.AgentConfig;
 import mjson.Json;
 
@@ -14,7 +15,7 @@ final class AgentPatch {
         Json agent = Json.object()
                 .set("name", "velmora:brenvo:1")
                 .set("MMC-hint", "local")
-                .set("MMC-filename", "brenvo.jar")
+                .set("MMC-filename", InstallLayout.AGENT_ARCHIVE)
                 .set("MMC-displayname", "Brenvo")
                 .set("argument", config.toBase64());
         return Json.object()

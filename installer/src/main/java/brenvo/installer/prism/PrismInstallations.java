@@ -9,6 +9,7 @@ import java.io.InputStream;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
+import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
@@ -17,16 +18,18 @@ import java.util.Optional;
 import mjson.Json;
 
 /**
- * The pack in Prism: an instance whose patch {@code velmora.brenvo.json} attaches the agent.
- * The patch is what marks an instance as the pack's, so it is removed last: an
- * uninstallation stopped half-way is finished by running it again.
+ * The pack in Prism: an instance whose patch {@code velmora.brenvo.json} attaches the agent
+ * for an installation of the instance's own name. The patch is what marks an instance as the
+ * pack's, so it is removed last: an uninstallation stopped half-way is finished by running it
+ * again. A copy the player made of the instance carries the patch of the original's name,
+ * and is the player's.
  */
-public final class PrismInstallations {
+final class PrismInstallations {
     private PrismInstallations() {}
 
-    public static List<InstalledPack> find(Path root) {
+    static List<InstalledPack> find(Path root) {
         List<InstalledPack> found = new ArrayList<>();
-        Path instances = root.resolve(AbstractPrismlikeLauncherHandler.INSTANCES_DIR_PATH);
+        Path instances = root.resolve(PrismLayout.INSTANCES_DIR);
         if (!Files.isDirectory(instances)) {
             return found;
         }
@@ -38,53 +41,41 @@ public final class PrismInstallations {
         }
         dirs.sort(null);
         for (Path instance : dirs) {
-            agentConfigOf(instance)
+            PrismLayout layout = new PrismLayout(root, instance.getFileName().toString());
+            agentConfigOf(layout)
                     .ifPresent(config -> found.add(new InstalledPack(
-                            instance.getFileName().toString(),
+                            layout.installName(),
                             config.installDisplayName().orElse(config.installName()),
+                            "instance",
                             config,
                             instance)));
         }
         return found;
     }
 
-    public static PackRemoval remove(Path root, String installName) throws IOException {
-        PackRemoval.Recorder removal = new PackRemoval.Recorder();
-        Path instance = root.resolve(AbstractPrismlikeLauncherHandler.INSTANCES_DIR_PATH)
-                .resolve(installName);
-        Path patch = instance.resolve("patches").resolve(AgentPatch.FILE_NAME);
-        if (installName.contains("/") || installName.contains("\\") || !isOurPatch(patch)) {
+    static PackRemoval remove(PrismLayout layout) throws IOException {
+        PackRemoval.Recorder removal = new PackRemoval.Recorder(layout.launcherRoot());
+        if (agentConfigOf(layout).isEmpty()) {
+            if (Files.exists(layout.instanceDir(), LinkOption.NOFOLLOW_LINKS)) {
+                removal.kept(layout.instanceDir());
+            }
             return removal.done();
         }
-        Path libraries = instance.resolve("libraries");
-        Path gameDir = instance.resolve(".minecraft");
-        // The instance leaves Prism's list first; the marker goes last.
-        for (Path file : List.of(
-                instance.resolve(InstanceConfig.FILE_NAME),
-                instance.resolve("mmc-pack.json"),
-                libraries.resolve("brenvo.jar"),
-                libraries.resolve("brenvo-updater.jar"),
-                libraries.resolve("unsup.jar"),
-                gameDir.resolve("unsup.ini"),
-                gameDir.resolve("unsup_license.txt"),
-                patch)) {
-            removal.deleteFile(file);
-        }
-        for (Path dir : List.of(libraries, patches(instance), gameDir, instance)) {
-            removal.deleteDirIfEmpty(dir);
-        }
-        removeIconIfUnused(root, removal);
+        List<Path> toRemove = new ArrayList<>(layout.files().ownFiles());
+        toRemove.add(layout.icon());
+        removal.refuseLinksLeaving(toRemove);
+
+        removal.deleteOwn(layout.files());
+        int beforeIcon = removal.count();
+        removeIconIfUnused(layout, removal);
+        removal.deleteParentIfEmptied(layout.iconsDir(), beforeIcon);
         return removal.done();
     }
 
-    private static Path patches(Path instance) {
-        return instance.resolve("patches");
-    }
-
     /** The carried icon goes when it is unchanged and no other instance shows it. */
-    private static void removeIconIfUnused(Path root, PackRemoval.Recorder removal) throws IOException {
-        Path icon = root.resolve("icons").resolve(AbstractPrismlikeLauncherHandler.ICON_FILE_NAME);
-        if (!Files.isRegularFile(icon)) {
+    private static void removeIconIfUnused(PrismLayout layout, PackRemoval.Recorder removal) throws IOException {
+        Path icon = layout.icon();
+        if (!Files.isRegularFile(icon, LinkOption.NOFOLLOW_LINKS)) {
             return;
         }
         byte[] carried;
@@ -98,8 +89,7 @@ public final class PrismInstallations {
         if (!Arrays.equals(carried, Files.readAllBytes(icon))) {
             return;
         }
-        Path instances = root.resolve(AbstractPrismlikeLauncherHandler.INSTANCES_DIR_PATH);
-        try (DirectoryStream<Path> stream = Files.newDirectoryStream(instances, Files::isDirectory)) {
+        try (DirectoryStream<Path> stream = Files.newDirectoryStream(layout.instancesDir(), Files::isDirectory)) {
             for (Path other : stream) {
                 if (InstanceConfig.readLines(other.resolve(InstanceConfig.FILE_NAME))
                         .contains("iconKey=Velmora")) {
@@ -110,31 +100,22 @@ public final class PrismInstallations {
         removal.deleteFile(icon);
     }
 
-    private static boolean isOurPatch(Path patch) {
+    /** The configuration in the instance's agent patch, when the patch is this installation's. */
+    static Optional<AgentConfig> agentConfigOf(PrismLayout layout) {
         try {
-            Json document = JsonUtil.readWhole(Files.readString(patch, StandardCharsets.UTF_8));
-            return document.isObject()
-                    && document.has("uid")
-                    && PackComponents.AGENT_UID.equals(document.at("uid").asString());
-        } catch (IOException | RuntimeException e) {
-            return false;
-        }
-    }
-
-    /** The configuration in the instance's agent patch, when the instance is the pack's. */
-    static Optional<AgentConfig> agentConfigOf(Path instance) {
-        Path patch = patches(instance).resolve(AgentPatch.FILE_NAME);
-        try {
-            if (!isOurPatch(patch)) {
+            Json document = JsonUtil.readWhole(Files.readString(layout.agentPatch(), StandardCharsets.UTF_8));
+            if (!document.isObject()
+                    || !document.has("uid")
+                    || !PackComponents.AGENT_UID.equals(document.at("uid").asString())) {
                 return Optional.empty();
             }
-            Json agents = JsonUtil.readWhole(Files.readString(patch, StandardCharsets.UTF_8))
-                    .at("+agents");
-            for (Json agent : agents.asJsonList()) {
+            for (Json agent : document.at("+agents").asJsonList()) {
                 if (agent.isObject()
                         && agent.has("argument")
                         && agent.at("argument").isString()) {
-                    return Optional.of(AgentConfig.parseB64(agent.at("argument").asString()));
+                    AgentConfig config =
+                            AgentConfig.parseB64(agent.at("argument").asString());
+                    return config.installName().equals(layout.installName()) ? Optional.of(config) : Optional.empty();
                 }
             }
         } catch (IOException | RuntimeException e) {

@@ -1,5 +1,6 @@
 package brenvo.installer.vanilla;
 
+import brenvo.installer.InstallLayout;
 import brenvo.installer.InstalledPack;
 import brenvo.installer.PackRemoval;
 import brenvo.model.AgentConfig;
@@ -12,6 +13,7 @@ import java.nio.charset.CharacterCodingException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
+import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
@@ -22,16 +24,14 @@ import velmora.common.AtomicFiles;
 /**
  * The pack in the official launcher: a profile whose game version starts the agent from
  * {@code velmora-reserved/<installName>}. Found from the profiles file; removed profile
- * first, so the launcher never lists a profile whose version is gone.
+ * first, so the launcher never lists a profile whose version is gone. Only what an
+ * installation wrote is removed: a profile or version folder of the same name that does not
+ * start this installation's agent is the player's and stays.
  */
-public final class VanillaInstallations {
-    /** What an installation writes into its reserved directory, and the agent's copy of itself there. */
-    private static final List<String> RESERVED_FILES =
-            List.of("brenvo.jar", "brenvo-updater.jar", "unsup.jar", "unsup_license.txt", "unsup.ini");
-
+final class VanillaInstallations {
     private VanillaInstallations() {}
 
-    public static List<InstalledPack> find(Path root, String profilesFileName) {
+    static List<InstalledPack> find(Path root, String profilesFileName) {
         List<InstalledPack> found = new ArrayList<>();
         Json profiles;
         try {
@@ -43,55 +43,73 @@ public final class VanillaInstallations {
             return found;
         }
         profiles.asJsonMap().forEach((key, profile) -> {
-            if (!profile.isObject()
-                    || !profile.has("lastVersionId")
-                    || !profile.at("lastVersionId").isString()) {
-                return;
-            }
-            String versionId = profile.at("lastVersionId").asString();
-            Path document = versionDocument(root, versionId);
-            agentConfigOf(document, key).ifPresent(config -> {
+            VanillaLayout layout = new VanillaLayout(root, key, profilesFileName);
+            configOfProfile(layout, profile).ifPresent(config -> {
                 String shown = profile.has("name") && profile.at("name").isString()
                         ? profile.at("name").asString()
                         : key;
-                found.add(new InstalledPack(key, shown, config, document));
+                String versionId = profile.at("lastVersionId").asString();
+                found.add(new InstalledPack(key, shown, "profile", config, layout.versionDocument(versionId)));
             });
         });
         return found;
     }
 
-    public static PackRemoval remove(Path root, String profilesFileName, String installName) throws IOException {
-        PackRemoval.Recorder removal = new PackRemoval.Recorder();
-        Path profilesFile = root.resolve(profilesFileName);
-        removeProfile(profilesFile, installName, removal);
-
-        // Every version of this installation: one per subchannel it was ever on.
-        Path versions = root.resolve(VanillaLauncherHandler.VERSIONS_DIR_PATH);
+    static PackRemoval remove(VanillaLayout layout) throws IOException {
+        PackRemoval.Recorder removal = new PackRemoval.Recorder(layout.launcherRoot());
+        List<Path> ourVersions = new ArrayList<>();
+        Path versions = layout.versionsDir();
         if (Files.isDirectory(versions)) {
-            List<Path> ours = new ArrayList<>();
-            try (DirectoryStream<Path> dirs = Files.newDirectoryStream(versions, installName + "-*")) {
+            try (DirectoryStream<Path> dirs = Files.newDirectoryStream(versions, layout.installName() + "-*")) {
                 for (Path dir : dirs) {
-                    if (agentConfigOf(versionDocument(root, dir.getFileName().toString()), installName)
-                            .isPresent()) {
-                        ours.add(dir);
+                    String name = dir.getFileName().toString();
+                    Optional<AgentConfig> config = agentConfigOf(layout.versionDocument(name), layout.installName());
+                    if (config.isEmpty()) {
+                        continue;
+                    }
+                    // A copy the player made of the pack's version starts the same agent under another name.
+                    if (name.equals(VersionDocument.versionId(config.get()))) {
+                        ourVersions.add(dir);
+                    } else {
+                        removal.kept(dir);
                     }
                 }
             }
-            for (Path dir : ours) {
-                removal.deleteTree(dir);
-            }
         }
+        List<Path> toRemove = new ArrayList<>(layout.files().ownFiles());
+        for (Path dir : ourVersions) {
+            String name = dir.getFileName().toString();
+            toRemove.add(layout.versionDocument(name));
+            toRemove.add(layout.versionArchive(name));
+        }
+        removal.refuseLinksLeaving(toRemove);
 
-        Path reservedRoot = root.resolve(VanillaLauncherHandler.RESERVED_PATH);
-        Path reserved = reservedRoot.resolve(installName);
-        for (String name : RESERVED_FILES) {
-            removal.deleteFile(reserved.resolve(name));
+        removeProfile(layout, removal);
+        int beforeVersions = removal.count();
+        for (Path dir : ourVersions) {
+            String name = dir.getFileName().toString();
+            removal.deleteFile(layout.versionDocument(name));
+            // The archive is ours only as the empty stand-in an installation makes.
+            Path archive = layout.versionArchive(name);
+            if (Files.isRegularFile(archive, LinkOption.NOFOLLOW_LINKS) && Files.size(archive) == 0) {
+                removal.deleteFile(archive);
+            }
+            removal.deleteDirIfEmpty(dir);
         }
-        if (!removal.done().foundNothing()) {
-            removal.deleteDirIfEmpty(reserved);
-            removal.deleteDirIfEmpty(reservedRoot);
-        }
+        removal.deleteParentIfEmptied(versions, beforeVersions);
+        removal.deleteOwn(layout.files());
         return removal.done();
+    }
+
+    /** The configuration of a profile entry that starts this installation's agent through its version. */
+    private static Optional<AgentConfig> configOfProfile(VanillaLayout layout, Json profile) {
+        if (profile == null
+                || !profile.isObject()
+                || !profile.has("lastVersionId")
+                || !profile.at("lastVersionId").isString()) {
+            return Optional.empty();
+        }
+        return agentConfigOf(layout.versionDocument(profile.at("lastVersionId").asString()), layout.installName());
     }
 
     /**
@@ -99,8 +117,9 @@ public final class VanillaInstallations {
      * installation. When what is left is the document as it was before the pack's first
      * change (the backup beside it), the backup's own bytes are put back.
      */
-    private static void removeProfile(Path profilesFile, String installName, PackRemoval.Recorder removal)
-            throws IOException {
+    private static void removeProfile(VanillaLayout layout, PackRemoval.Recorder removal) throws IOException {
+        Path profilesFile = layout.profilesFile();
+        String installName = layout.installName();
         if (!Files.isRegularFile(profilesFile)) {
             return;
         }
@@ -110,6 +129,10 @@ public final class VanillaInstallations {
         Json document = read.root();
         Json profiles = document.isObject() ? document.at("profiles") : null;
         if (profiles == null || !profiles.isObject() || !profiles.has(installName)) {
+            return;
+        }
+        if (configOfProfile(layout, profiles.at(installName)).isEmpty()) {
+            removal.kept("profile " + installName + " in " + profilesFile);
             return;
         }
         profiles.delAt(installName);
@@ -151,19 +174,13 @@ public final class VanillaInstallations {
         return Files.isRegularFile(file) ? Optional.of(Files.readAllBytes(file)) : Optional.empty();
     }
 
-    private static Path versionDocument(Path root, String versionId) {
-        return root.resolve(VanillaLauncherHandler.VERSIONS_DIR_PATH)
-                .resolve(versionId)
-                .resolve(versionId + ".json");
-    }
-
     /**
      * The configuration of the agent option in a version document, when that option starts
      * the agent from {@code velmora-reserved/<installName>}; nothing for any other document.
      */
     static Optional<AgentConfig> agentConfigOf(Path versionDocument, String installName) {
-        String marker = File.separator + VanillaLauncherHandler.RESERVED_PATH + File.separator + installName
-                + File.separator + "brenvo.jar=";
+        String marker = File.separator + VanillaLayout.RESERVED_DIR + File.separator + installName + File.separator
+                + InstallLayout.AGENT_ARCHIVE + "=";
         try {
             if (installName.contains("/")
                     || installName.contains(File.separator)

@@ -3,8 +3,11 @@ package brenvo.installer.vanilla;
 import brenvo.installer.AppFramework;
 import brenvo.installer.HostEnvironment;
 import brenvo.installer.InstallJob;
+import brenvo.installer.InstallLayout;
 import brenvo.installer.InstallPaths;
+import brenvo.installer.InstalledPack;
 import brenvo.installer.LauncherHandler;
+import brenvo.installer.PackRemoval;
 import brenvo.installer.UnsupInstaller;
 import brenvo.meta.UpdateMeta;
 import brenvo.model.AgentConfig;
@@ -13,6 +16,7 @@ import brenvo.util.LosslessJson;
 import brenvo.util.OperatingSystem;
 import brenvo.util.ShortPaths;
 import brenvo.util.Verifier;
+import java.io.IOException;
 import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -31,8 +35,8 @@ import velmora.common.AtomicFiles;
 public final class VanillaLauncherHandler implements LauncherHandler {
     public static final String STANDARD_PROFILES_JSON_FILENAME = "launcher_profiles.json";
     public static final String XBOX_PROFILES_JSON_FILENAME = "launcher_profiles_microsoft_store.json";
-    public static final String VERSIONS_DIR_PATH = "versions";
-    public static final String RESERVED_PATH = "velmora-reserved";
+    public static final String VERSIONS_DIR_PATH = VanillaLayout.VERSIONS_DIR;
+    public static final String RESERVED_PATH = VanillaLayout.RESERVED_DIR;
 
     private final String profilesFileName;
 
@@ -65,6 +69,27 @@ public final class VanillaLauncherHandler implements LauncherHandler {
     }
 
     @Override
+    public InstallLayout layout(Path launcherPath, String installName) {
+        return new VanillaLayout(launcherPath, installName, profilesFileName).files();
+    }
+
+    @Override
+    public String launcherMarker() {
+        return profilesFileName;
+    }
+
+    @Override
+    public List<InstalledPack> findInstallations(Path launcherPath) {
+        return VanillaInstallations.find(launcherPath, profilesFileName);
+    }
+
+    @Override
+    public PackRemoval remove(Path launcherPath, String installName) throws IOException {
+        InstallPaths.checkInstallName(installName);
+        return VanillaInstallations.remove(new VanillaLayout(launcherPath, installName, profilesFileName));
+    }
+
+    @Override
     public CompletableFuture<Void> install(AgentConfig agentConfig, Path launcherPath, AppFramework app) {
         return InstallJob.run(
                 app, "installer.vanilla.task.installing", 6, top -> installSteps(top, agentConfig, launcherPath, app));
@@ -73,10 +98,10 @@ public final class VanillaLauncherHandler implements LauncherHandler {
     private void installSteps(AppFramework.Task top, AgentConfig config, Path launcherPath, AppFramework app)
             throws Exception {
         InstallPaths.checkInstallName(config.installName());
-        Path reserved = launcherPath.resolve(RESERVED_PATH).resolve(config.installName());
-        Path agentPath = reserved.resolve("brenvo.jar");
-        String agentOptionPath =
-                InstallPaths.agentOptionPath(launcherPath, agentPath, OperatingSystem.CURRENT, ShortPaths::of);
+        VanillaLayout layout = new VanillaLayout(launcherPath, config.installName(), profilesFileName);
+        InstallLayout files = layout.files();
+        String agentOptionPath = InstallPaths.agentOptionPath(
+                launcherPath, files.agentArchive(), OperatingSystem.CURRENT, ShortPaths::of);
 
         InstallJob.step(
                 top,
@@ -90,18 +115,16 @@ public final class VanillaLauncherHandler implements LauncherHandler {
 
         Optional<Verifier> verifier = Verifier.create(config.subchannelInfo().publicKey());
         String versionId = VersionDocument.versionId(config);
-        Path modsFolder = reserved.resolve("mods");
-        Path versionDir = launcherPath.resolve(VERSIONS_DIR_PATH).resolve(versionId);
 
         // The configuration written into the launcher records the sequence of the agent installed.
         AgentConfig recorded = InstallJob.step(
                 top,
                 "Failed to save BRENVO agent",
                 () -> {
-                    Files.createDirectories(reserved);
+                    Files.createDirectories(files.agentDir());
                     UpdateMeta.AgentDownload agent =
                             InstallJob.awaitPassingOn(app.updateMeta().downloadAgent(verifier, config.agentSequence()));
-                    AtomicFiles.copy(agent.path(), agentPath);
+                    AtomicFiles.copy(agent.path(), files.agentArchive());
                     return config.withAgentSequence(agent.sequence());
                 },
                 "installer.vanilla.task.brenvo");
@@ -110,10 +133,7 @@ public final class VanillaLauncherHandler implements LauncherHandler {
                 top,
                 "Failed to save unsup agent",
                 () -> UnsupInstaller.install(
-                        app.agentMeta(),
-                        reserved,
-                        reserved,
-                        config.subchannelInfo().unsupConfig()),
+                        app.agentMeta(), files, config.subchannelInfo().unsupConfig()),
                 "installer.vanilla.task.unsup");
 
         Json version = InstallJob.step(
@@ -123,7 +143,7 @@ public final class VanillaLauncherHandler implements LauncherHandler {
                     SubchannelInfo info = config.subchannelInfo();
                     Json profile =
                             InstallJob.await(app.fabricMeta().getProfile(info.mcVersion(), info.loaderVersion()));
-                    return VersionDocument.make(profile, recorded, modsFolder, agentOptionPath);
+                    return VersionDocument.make(profile, recorded, layout.modsFolder(), agentOptionPath);
                 },
                 "installer.vanilla.task.version.download");
 
@@ -131,8 +151,8 @@ public final class VanillaLauncherHandler implements LauncherHandler {
                 top,
                 "Failed to save version definition",
                 () -> {
-                    Files.createDirectories(versionDir);
-                    Path dummyJar = versionDir.resolve(versionId + ".jar");
+                    Files.createDirectories(layout.versionDir(versionId));
+                    Path dummyJar = layout.versionArchive(versionId);
                     if (!Files.exists(dummyJar)) {
                         try {
                             Files.createFile(dummyJar);
@@ -140,7 +160,7 @@ public final class VanillaLauncherHandler implements LauncherHandler {
                             // Someone else made it meanwhile; an existing archive is never replaced.
                         }
                     }
-                    AtomicFiles.writeString(versionDir.resolve(versionId + ".json"), LosslessJson.write(version));
+                    AtomicFiles.writeString(layout.versionDocument(versionId), LosslessJson.write(version));
                 },
                 "installer.vanilla.task.version.install");
 
@@ -148,7 +168,7 @@ public final class VanillaLauncherHandler implements LauncherHandler {
                 top,
                 "Failed to create launcher profile",
                 () -> {
-                    Path profilesFile = launcherPath.resolve(profilesFileName);
+                    Path profilesFile = layout.profilesFile();
                     LosslessJson.Document document = LosslessJson.readFile(profilesFile);
                     LauncherProfiles.addOrUpdate(document.root(), recorded, versionId, Instant::now);
                     AtomicFiles.replaceKeepingBackup(profilesFile, document.original(), document.toBytes());
