@@ -24,9 +24,12 @@ DISTRIBUTABLES := $(DIST)/checker.jar $(DIST)/installer.jar \
 
 all: dist
 
-# `make run` and `make world` alone set up only what they use (no Wine, no test libraries).
+# Goals that need less than the whole set-up ask only for what they use: `make run` no Wine
+# and no test libraries, `make publish` and `make world` only Maven and a JDK.
+SETUP_SCOPE := $(if $(MAKECMDGOALS),$(if $(filter-out run world publish,$(MAKECMDGOALS)),,\
+  $(if $(filter run,$(MAKECMDGOALS)),--for-run,--for-java)))
 setup:
-	@scripts/setup.sh $(if $(MAKECMDGOALS),$(if $(filter-out run world,$(MAKECMDGOALS)),,--for-run))
+	@scripts/setup.sh $(SETUP_SCOPE)
 
 dist: $(DISTRIBUTABLES)
 	@ls -l $(DIST)
@@ -166,13 +169,25 @@ fuzz: | setup
 	scripts/fuzz.sh
 
 # The local world on its own, on loopback until interrupted: `make world WORLD_ARGS="--port 8080"`.
-# The update service offers build/dist/installer.jar as the agent archive when it exists;
-# WORLD_UPDATE_DIR=DIR serves a directory written by velmora-publish instead.
-world: | setup
-	$(ENV); mvn -q -B -Dmaven.test.skip=true -pl testkit -am package
+# The update service offers build/dist/installer.jar as the agent archive when it exists. It serves
+# WORLD_UPDATE_DIR=DIR, a directory written by velmora-publish, or else build/world/update/, written
+# anew at each start (subchannel "stable", for the world's address of that start) and signed with
+# build/world/update-key.pem, so what is published into it with that key shows at once.
+WORLD_DIR := $(abspath $(or $(WORLD_UPDATE_DIR),build/world/update))
+world: build/world/testkit.stamp
+	@$(if $(WORLD_UPDATE_DIR),,rm -rf $(WORLD_DIR))
+	@echo "world: the update service (/brenvo/) serves $(WORLD_DIR)"
+	@echo "world: agent archive $(if $(wildcard $(DIST)/installer.jar),$(DIST)/installer.jar,none (make installer builds one))"
 	$(ENV); java $(if $(wildcard $(DIST)/installer.jar),-Dvelmora.testkit.agentJar=$(DIST)/installer.jar) \
-	  $(if $(WORLD_UPDATE_DIR),-Dvelmora.testkit.updateDir=$(abspath $(WORLD_UPDATE_DIR))) \
+	  -Dvelmora.testkit.updateDir=$(WORLD_DIR) \
+	  $(if $(WORLD_UPDATE_DIR),,-Dvelmora.testkit.updateKey=$(abspath build/world/update-key.pem)) \
 	  -cp testkit/target/classes:publish/target/classes:common/target/classes velmora.testkit.Main $(WORLD_ARGS)
+
+# The test kit's classes, compiled again only when a source of it or of what it uses changes.
+build/world/testkit.stamp: pom.xml common/pom.xml publish/pom.xml testkit/pom.xml \
+    $(call sources,common/src publish/src testkit/src) | setup
+	$(ENV); mvn -q -B -ntp -Dmaven.test.skip=true -pl testkit -am package
+	@mkdir -p $(@D) && touch $@
 
 clean:
 	rm -rf build common/target installer/target testkit/target publish/target

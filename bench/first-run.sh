@@ -4,10 +4,15 @@
 # included, until the installer's first window is on screen (run.sh prints its
 # screenshot then). Without DISPLAY the run uses a virtual display and ends by
 # itself after the screenshots. Goal: under 4 minutes on the project's 2-core
-# machine. Maven's local repository (~/.m2) and the Debian packages are the
-# machine's own, as on a developer's machine after its first build.
+# machine. Two runs, each in a clone of its own:
+#   warm   Maven's local repository is the machine's own (where scripts/maven-repo.sh
+#          finds it), as on a developer's machine after its first build
+#   empty  an empty home folder, an empty Maven repository and no pip cache, as on a
+#          machine that never built the project (Maven is pointed at them explicitly:
+#          Java takes the home folder from the password file, not from $HOME)
+# The Debian packages are the machine's in both.
 #
-#   bench/first-run.sh [--keep]    --keep leaves the clone for a look
+#   bench/first-run.sh [--keep]    --keep leaves the clones for a look
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 keep=false
@@ -15,35 +20,47 @@ keep=false
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-first-run.XXXXXX")
 $keep || trap 'rm -rf "$work"' EXIT
-git clone -q "$top" "$work/clone"
-echo "first-run: fresh clone of $(git -C "$top" rev-parse --short HEAD) in $work/clone"
+echo "first-run: fresh clones of $(git -C "$top" rev-parse --short HEAD) in $work"
+failed=0
 
-start=$(date +%s.%N)
-log="$work/make-run.log"
-status=0
-# Bounded: a run that hangs is stopped after 15 minutes.
-(cd "$work/clone" && env -u DISPLAY timeout 900 make run) >"$log" 2>&1 || status=$?
-end=$(date +%s.%N)
+# timed_run NAME [VAR=value...]: make run in a new clone under $work/NAME with the
+# environment changed as given; prints its figures.
+timed_run() {
+  local name=$1 dir="$work/$1" status=0 start end shot window built
+  shift
+  git clone -q --no-hardlinks "$top" "$dir/clone"
+  mkdir -p "$dir/home"
+  start=$(date +%s.%N)
+  # Bounded: a run that hangs is stopped after 15 minutes.
+  (cd "$dir/clone" && env -u DISPLAY "$@" timeout 900 make run) >"$dir/make-run.log" 2>&1 || status=$?
+  end=$(date +%s.%N)
+  # make keeps no time for each line, so the moments come from the files the run
+  # leaves: the first screenshot marks the window.
+  shot="$dir/clone/build/screenshots/make-run-first-window.png"
+  if [ ! -f "$shot" ]; then
+    tail -n 30 "$dir/make-run.log" >&2
+    echo "first-run: $name: make run showed no window (status $status); log in $dir/make-run.log" >&2
+    trap - EXIT
+    failed=1
+    return
+  fi
+  window=$(stat -c %.9Y "$shot")
+  built=$(stat -c %.9Y "$dir/clone/build/dist/installer.jar")
+  awk -v n="$name" -v s="$start" -v b="$built" -v w="$window" -v e="$end" 'BEGIN {
+    printf "first-run: %-5s set-up and build of what the run needs  %6.1f s\n", n, b - s
+    printf "first-run: %-5s first window on screen                  %6.1f s  (goal: under 240 s)\n", n, w - s
+    printf "first-run: %-5s whole make run, window closed           %6.1f s\n", n, e - s
+  }'
+  if [ "$status" -ne 0 ]; then
+    echo "first-run: $name: note: make run failed after the first window (status $status):" \
+      "$(grep '^run: ' "$dir/make-run.log" | tail -n 1)"
+  fi
+  grep -E 'warning|WARNING' "$dir/make-run.log" | sed "s/^/first-run: $name: build output: /" ||
+    echo "first-run: $name: no warning in the build output"
+}
 
-# Each line of the log with the time it was written is not kept by make, so the
-# moments come from the files the run leaves: the first screenshot marks the window.
-shot="$work/clone/build/screenshots/make-run-first-window.png"
-if [ ! -f "$shot" ]; then
-  tail -n 30 "$log" >&2
-  echo "first-run: make run showed no window (status $status); log in $log" >&2
-  trap - EXIT
-  exit 1
-fi
-window=$(stat -c %.9Y "$shot")
-built=$(stat -c %.9Y "$work/clone/build/dist/installer.jar")
-awk -v s="$start" -v b="$built" -v w="$window" -v e="$end" 'BEGIN {
-  printf "first-run: set-up and build of what the run needs  %6.1f s\n", b - s
-  printf "first-run: first window on screen                  %6.1f s  (goal: under 240 s)\n", w - s
-  printf "first-run: whole make run, window closed            %6.1f s\n", e - s
-}'
-if [ "$status" -ne 0 ]; then
-  echo "first-run: note: make run failed after the first window (status $status):" \
-    "$(grep '^run: ' "$log" | tail -n 1)"
-fi
-grep -E 'warning|WARNING' "$log" | sed 's/^/first-run: build output: /' || echo "first-run: no warning in the build output"
+timed_run warm
+timed_run empty HOME="$work/empty/home" XDG_CACHE_HOME="$work/empty/home/.cache" PIP_NO_CACHE_DIR=1 \
+  MAVEN_OPTS="-Duser.home=$work/empty/home -Dmaven.repo.local=$work/empty/m2"
 echo "first-run: machine load at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+exit "$failed"

@@ -10,6 +10,11 @@ if [ "$(sed -n 's/^JAVA_VERSION="\([0-9]*\).*/\1/p' "$JAVA_HOME/release")" -ge 2
    [[ " ${MAVEN_OPTS:-} " != *" --sun-misc-unsafe-memory-access="* ]]; then
   export MAVEN_OPTS="${MAVEN_OPTS:+$MAVEN_OPTS }--sun-misc-unsafe-memory-access=allow"
 fi
+# Maven 3.8's console library writes two colour resets before its first line even in batch
+# mode (-B), which leaves escape-code debris in every log; this switches them off.
+if [[ " ${MAVEN_OPTS:-} " != *" -Djansi.noreset="* ]]; then
+  export MAVEN_OPTS="${MAVEN_OPTS:+$MAVEN_OPTS }-Djansi.noreset=true"
+fi
 # Archives record the files' modes: one umask for every build, whatever the user's own.
 umask 022
 export WINEPREFIX="$here/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

@@ -3,13 +3,19 @@
 # Debian machine needs nothing else. Installs build packages, finds a JDK 21+
 # and creates the Wine prefix under build/.
 #
-#   scripts/setup.sh            everything, tests included
-#   scripts/setup.sh --for-run  only what `make run` and `make world` use: no Wine,
-#                               no test libraries (a later `make test` adds them)
+#   scripts/setup.sh             everything, tests included
+#   scripts/setup.sh --for-run   only what `make run` uses: no Wine, no test
+#                                libraries (a later `make test` adds them)
+#   scripts/setup.sh --for-java  only what `make publish` and `make world` use:
+#                                Maven and a JDK 21+
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-for_run=false
-[ "${1:-}" = --for-run ] && for_run=true
+case ${1:-} in
+  --for-run) scope=run ;;
+  --for-java) scope=java ;;
+  "") scope=all ;;
+  *) echo "usage: scripts/setup.sh [--for-run | --for-java]" >&2; exit 2 ;;
+esac
 
 packages=(
   cmake ninja-build g++ make pkg-config
@@ -34,7 +40,10 @@ test_packages=(
   openssl  # the signing test's throwaway certificate
   squid  # the proxy of the proxy tests, started by them on loopback with a configuration of their own
 )
-$for_run || packages+=("${test_packages[@]}")
+case $scope in
+  all) packages+=("${test_packages[@]}") ;;
+  java) packages=(maven) ;;
+esac
 
 # One query for all: this runs before every make target.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
@@ -53,7 +62,7 @@ fi
 
 mkdir -p "$here/build"
 "$here/scripts/find-jdk.sh" >/dev/null
-$for_run && exit 0
+[ "$scope" = all ] || exit 0
 
 # A Wine prefix of our own keeps tests away from the user's ~/.wine.
 export WINEPREFIX="$here/build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -64,10 +73,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 # The Java formatter (the Spotless Maven plugin with palantir-java-format, from Maven Central),
 # fetched once so that `make format` and the java-format test step work offline.
-# Maven's local repository: -Dmaven.repo.local in MAVEN_OPTS when given, else the one under the
-# home folder Java reads from the password file (not $HOME).
-m2=$(sed -n 's/.*-Dmaven\.repo\.local=\([^ ]*\).*/\1/p' <<<"${MAVEN_OPTS:-}")
-[ -n "$m2" ] || m2="$(getent passwd "$(id -u)" | cut -d: -f6)/.m2/repository"
+# Looked for where Maven really keeps its repository (scripts/maven-repo.sh says how it decides).
+m2=$("$here/scripts/maven-repo.sh")
 pjf=$(sed -n 's:.*<palantir-java-format.version>\(.*\)</palantir-java-format.version>.*:\1:p' "$here/pom.xml")
 if [ ! -d "$m2/com/palantir/javaformat/palantir-java-format/$pjf" ]; then
   echo "setup: fetching the Java formatter" >&2

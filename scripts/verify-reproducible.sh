@@ -13,7 +13,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 commit=$(git -C "$top" rev-parse --verify "${1:-HEAD}^{commit}")
-maven_repo=${VELMORA_MAVEN_REPO:-$HOME/.m2/repository}
+# The repository the builds of this clone use (where Maven really keeps it), copied for each build.
+maven_repo=${VELMORA_MAVEN_REPO:-$("$top/scripts/maven-repo.sh")}
 [ -d "$maven_repo" ] || { echo "verify-reproducible: no Maven repository at $maven_repo (run make dist once)" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-repro.XXXXXX")
