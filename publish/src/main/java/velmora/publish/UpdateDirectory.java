@@ -10,7 +10,6 @@ import java.util.ArrayList;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
-import velmora.common.AtomicFiles;
 
 /**
  * A directory of static files laid out as the update service: any web server
@@ -25,9 +24,16 @@ public final class UpdateDirectory {
     public static final String SIGNATURE_SUFFIX = ".sig";
 
     private final Path root;
+    private final ConfinedDirectory files;
 
     public UpdateDirectory(Path root) {
+        this(root, path -> {});
+    }
+
+    /** @param beforeRename called just before each file is renamed into place */
+    UpdateDirectory(Path root, ConfinedDirectory.BeforeRename beforeRename) {
         this.root = root.toAbsolutePath().normalize();
+        this.files = new ConfinedDirectory(this.root, beforeRename);
     }
 
     public Path root() {
@@ -69,8 +75,7 @@ public final class UpdateDirectory {
     public void writeBytes(String path, byte[] bytes) {
         Path file = file(path);
         try {
-            Files.createDirectories(file.getParent());
-            AtomicFiles.write(file, bytes);
+            files.write(path, bytes);
         } catch (IOException e) {
             throw new UncheckedIOException("cannot write " + file + ": " + e.getMessage(), e);
         }
@@ -109,11 +114,11 @@ public final class UpdateDirectory {
      * named by nothing yet), so the previous deployment stays served whole.
      */
     public final class Change {
-        private final Map<String, byte[]> files = new LinkedHashMap<>();
+        private final Map<String, byte[]> contents = new LinkedHashMap<>();
 
         public Change put(String path, byte[] bytes) {
             file(path);
-            files.put(path, bytes);
+            contents.put(path, bytes);
             return this;
         }
 
@@ -131,9 +136,9 @@ public final class UpdateDirectory {
          */
         public List<String> commit() throws PublishException {
             List<String> order = new ArrayList<>();
-            files.keySet().stream().filter(p -> !isLatest(p)).forEach(order::add);
-            files.keySet().stream().filter(UpdateDirectory::isLatest).forEach(order::add);
-            Map<String, Path> staged = new LinkedHashMap<>();
+            contents.keySet().stream().filter(p -> !isLatest(p)).forEach(order::add);
+            contents.keySet().stream().filter(UpdateDirectory::isLatest).forEach(order::add);
+            Map<String, ConfinedDirectory.Staged> staged = new LinkedHashMap<>();
             Map<String, byte[]> previous = new LinkedHashMap<>();
             List<String> written = new ArrayList<>();
             String current = null;
@@ -144,23 +149,16 @@ public final class UpdateDirectory {
                     if (Files.isRegularFile(target, LinkOption.NOFOLLOW_LINKS)) {
                         previous.put(path, Files.readAllBytes(target));
                     }
-                    Files.createDirectories(target.getParent());
-                    staged.put(path, AtomicFiles.stage(target, files.get(path)));
+                    staged.put(path, UpdateDirectory.this.files.stage(path, contents.get(path)));
                 }
                 for (String path : order) {
                     current = path;
-                    AtomicFiles.putInPlace(staged.remove(path), file(path));
+                    UpdateDirectory.this.files.putInPlace(staged.remove(path));
                     written.add(path);
                 }
                 return written;
             } catch (IOException | RuntimeException e) {
-                for (Path tmp : staged.values()) {
-                    try {
-                        Files.deleteIfExists(tmp);
-                    } catch (IOException ignored) {
-                        // a left temporary file is named ".<name>…tmp" and served by no client path
-                    }
-                }
+                staged.values().forEach(ConfinedDirectory::discard);
                 throw failure(current, e, written, previous);
             }
         }
@@ -176,7 +174,7 @@ public final class UpdateDirectory {
                     continue;
                 }
                 try {
-                    AtomicFiles.write(file(path), previous.get(path));
+                    files.write(path, previous.get(path));
                     restored.add(path);
                 } catch (IOException | RuntimeException e) {
                     broken.add(path);
