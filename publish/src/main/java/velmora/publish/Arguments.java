@@ -17,24 +17,30 @@ final class Arguments {
 
     private final Map<String, List<String>> values = new HashMap<>();
     private final List<String> positional = new ArrayList<>();
+    private boolean help;
 
     private Arguments() {}
 
+    /** Reads the arguments; a wrong one is reported unless help was asked for, which answers first. */
     static Arguments parse(List<String> args, Set<String> valueOptions, Set<String> flags) throws UsageException {
         Arguments parsed = new Arguments();
+        UsageException wrong = null;
         for (int i = 0; i < args.size(); i++) {
             String arg = args.get(i);
-            if (!arg.startsWith("--")) {
+            if (arg.equals("--help") || arg.equals("-h")) {
+                parsed.help = true;
+            } else if (!arg.startsWith("--")) {
                 parsed.positional.add(arg);
             } else if (flags.contains(arg)) {
                 parsed.values.computeIfAbsent(arg, k -> new ArrayList<>()).add("");
-            } else if (valueOptions.contains(arg)) {
-                if (i + 1 >= args.size()) throw new UsageException(arg + " needs a value");
+            } else if (valueOptions.contains(arg) && i + 1 < args.size()) {
                 parsed.values.computeIfAbsent(arg, k -> new ArrayList<>()).add(args.get(++i));
-            } else {
-                throw new UsageException("unknown option " + arg);
+            } else if (wrong == null) {
+                wrong = new UsageException(
+                        valueOptions.contains(arg) ? arg + " needs a value" : "unknown option " + arg);
             }
         }
+        if (wrong != null && !parsed.help) throw wrong;
         return parsed;
     }
 
@@ -55,6 +61,11 @@ final class Arguments {
 
     boolean flag(String option) {
         return values.containsKey(option);
+    }
+
+    /** Whether {@code --help} or {@code -h} was given where an option may stand. */
+    boolean help() {
+        return help;
     }
 
     List<String> positional() {

@@ -1,11 +1,14 @@
 package velmora.publish;
 
+import java.io.IOException;
 import java.io.PrintStream;
 import java.io.UncheckedIOException;
 import java.nio.file.Path;
 import java.util.Arrays;
 import java.util.List;
 import java.util.Set;
+import java.util.function.LongSupplier;
+import velmora.common.proxy.ProxyRule;
 
 /**
  * velmora-publish: the maintainer's tool for the update service. Every command
@@ -13,33 +16,21 @@ import java.util.Set;
  * leaves the directory as it was.
  */
 public final class Main {
-    static final String USAGE = """
-            usage: velmora-publish COMMAND [OPTIONS]
-              keygen     --key FILE
-                         makes an Ed25519 signing key in FILE (owner-only, never overwritten)
-                         and prints its public key, the form the installer's publicKey takes
-              public-key --key FILE
-                         prints the public key of an existing signing key
-              subchannel --dir DIR --key FILE --name NAME --mc-version V --loader-version V
-                         --update-url URL --unsup-config FILE [--replace]
-                         writes subchannel/NAME/info.json and its signature
-              promote    --dir DIR --name NAME [--public-key KEY]
-                         points latest_subchannel at a published subchannel, once its
-                         signature matches the deployment's key and it is not older
-              agent      --dir DIR --key FILE --archive FILE [--public-key KEY]
-                         publishes an agent archive with latest_brenvo.json and its signature,
-                         when FILE's key is the deployment's key
-              check      URL [--public-key KEY] [--subchannel NAME]...
-                         reads the service at URL as installations do and reports every problem
-            exit status: 0 done (check: no problems), 1 refused or problems found, 2 wrong usage
-            """;
+    static final String USAGE = Usage.all();
 
     private final PrintStream out;
     private final PrintStream err;
+    private final LongSupplier epochSeconds;
 
     Main(PrintStream out, PrintStream err) {
+        this(out, err, () -> System.currentTimeMillis() / 1000);
+    }
+
+    /** @param epochSeconds the clock new sequences are taken from */
+    Main(PrintStream out, PrintStream err, LongSupplier epochSeconds) {
         this.out = out;
         this.err = err;
+        this.epochSeconds = epochSeconds;
     }
 
     public static void main(String[] args) {
@@ -51,33 +42,34 @@ public final class Main {
         return new Main(out, err).run(args);
     }
 
-    private int run(List<String> args) {
-        if (args.isEmpty() || args.get(0).equals("--help") || args.get(0).equals("help")) {
-            (args.isEmpty() ? err : out).print(USAGE);
-            return args.isEmpty() ? 2 : 0;
+    int run(List<String> args) {
+        if (args.isEmpty()) {
+            err.print(USAGE);
+            return 2;
+        }
+        String command = args.get(0);
+        if (List.of("--help", "-h", "help").contains(command)) {
+            boolean one = args.size() == 2 && Usage.isCommand(args.get(1));
+            out.print(one ? Usage.of(args.get(1)) : USAGE);
+            return 0;
         }
         List<String> rest = args.subList(1, args.size());
         try {
-            return switch (args.get(0)) {
-                case "keygen" -> keygen(Arguments.parse(rest, Set.of("--key"), Set.of()));
-                case "public-key" -> publicKey(Arguments.parse(rest, Set.of("--key"), Set.of()));
-                case "subchannel" ->
-                    subchannel(Arguments.parse(
-                            rest,
-                            Set.of(
-                                    "--dir",
-                                    "--key",
-                                    "--name",
-                                    "--mc-version",
-                                    "--loader-version",
-                                    "--update-url",
-                                    "--unsup-config"),
-                            Set.of("--replace")));
-                case "promote" -> promote(Arguments.parse(rest, Set.of("--dir", "--name", "--public-key"), Set.of()));
-                case "agent" ->
-                    agent(Arguments.parse(rest, Set.of("--dir", "--key", "--archive", "--public-key"), Set.of()));
-                case "check" -> check(Arguments.parse(rest, Set.of("--public-key", "--subchannel"), Set.of()));
-                default -> throw new Arguments.UsageException("unknown command " + args.get(0));
+            if (!Usage.isCommand(command)) throw new Arguments.UsageException("unknown command " + command);
+            Arguments parsed = Arguments.parse(rest, valueOptions(command), flags(command));
+            if (parsed.help()) {
+                out.print(Usage.of(command));
+                return 0;
+            }
+            return switch (command) {
+                case "keygen" -> keygen(parsed);
+                case "public-key" -> publicKey(parsed);
+                case "subchannel" -> subchannel(parsed);
+                case "promote" -> promote(parsed);
+                case "agent" -> agent(parsed);
+                case "check" -> check(parsed);
+                case "cache-headers" -> cacheHeaders(parsed);
+                default -> throw new Arguments.UsageException("unknown command " + command);
             };
         } catch (Arguments.UsageException e) {
             err.println("velmora-publish: " + e.getMessage());
@@ -97,6 +89,31 @@ public final class Main {
             err.println("velmora-publish: " + e.getMessage());
             return 1;
         }
+    }
+
+    private static Set<String> valueOptions(String command) {
+        return switch (command) {
+            case "keygen", "public-key" -> Set.of("--key");
+            case "subchannel" ->
+                Set.of(
+                        "--dir",
+                        "--key",
+                        "--name",
+                        "--mc-version",
+                        "--loader-version",
+                        "--update-url",
+                        "--unsup-config",
+                        "--sequence-from");
+            case "promote" -> Set.of("--dir", "--name", "--public-key");
+            case "agent" -> Set.of("--dir", "--key", "--archive", "--public-key", "--sequence-from");
+            case "check" -> Set.of("--public-key", "--subchannel", "--key", "--sequence-from");
+            case "cache-headers" -> Set.of("--update-url", "--out");
+            default -> Set.of();
+        };
+    }
+
+    private static Set<String> flags(String command) {
+        return command.equals("subchannel") ? Set.of("--replace") : Set.of();
     }
 
     private int keygen(Arguments args) throws Arguments.UsageException, PublishException {
@@ -124,7 +141,11 @@ public final class Main {
         String loaderVersion = Inputs.loaderVersion(args.required("--loader-version"));
         String updateUrl = Inputs.serviceAddress(args.required("--update-url"));
         String unsupConfig = Inputs.unsupConfig(Path.of(args.required("--unsup-config")));
-        SigningKey key = SigningKey.loadForSigning(Path.of(args.required("--key")));
+        long floor = sequenceFloor(args);
+        Path keyFile = Path.of(args.required("--key"));
+        SigningKey key = SigningKey.loadForSigning(keyFile);
+        Path recordFile = PublishedSequences.fileFor(keyFile);
+        PublishedSequences published = PublishedSequences.read(recordFile);
         String path = UpdateDirectory.infoPath(name);
         if (dir.exists(path) && !args.flag("--replace")) {
             // Installations compare subchannel names only: a changed description under an old name reaches nobody.
@@ -132,10 +153,16 @@ public final class Main {
                     + "; publish a new name (or give --replace to rewrite it)");
         }
         Publisher publisher = new Publisher(dir, key);
-        long sequence = publisher.highestSubchannelSequence() + 1;
+        long sequence = NextSequence.after(
+                Math.max(publisher.highestSubchannelSequence(), published.subchannelSequence()),
+                floor,
+                epochSeconds.getAsLong());
         publisher.subchannel(
-                name, new Subchannel(mcVersion, loaderVersion, updateUrl, unsupConfig, key.publicKeyBase64()));
+                name,
+                new Subchannel(mcVersion, loaderVersion, updateUrl, unsupConfig, key.publicKeyBase64()),
+                sequence);
         out.println("wrote " + dir.file(path) + " and its signature (sequence " + sequence + ")");
+        record(recordFile, published.withSubchannel(name, sequence));
         return 0;
     }
 
@@ -160,15 +187,23 @@ public final class Main {
         noPositional(args);
         UpdateDirectory dir = new UpdateDirectory(Path.of(args.required("--dir")));
         byte[] archive = Inputs.agentArchive(Path.of(args.required("--archive")));
-        SigningKey key = SigningKey.loadForSigning(Path.of(args.required("--key")));
+        long floor = sequenceFloor(args);
+        Path keyFile = Path.of(args.required("--key"));
+        SigningKey key = SigningKey.loadForSigning(keyFile);
+        Path recordFile = PublishedSequences.fileFor(keyFile);
+        PublishedSequences published = PublishedSequences.read(recordFile);
         String givenKey = args.optional("--public-key");
         if (givenKey != null) Inputs.publicKey(givenKey);
         Deployment.checkSigningKey(dir, key, givenKey);
         String path = Publisher.agentPath(archive);
-        List<String> written = new Publisher(dir, key).agent(archive, path);
-        out.println(
-                "wrote " + String.join(", ", written) + " in " + dir.root() + " (sha256 " + Publisher.sha256(archive)
-                        + ", sequence " + Publisher.agentSequence(dir).orElse(0) + ")");
+        long sequence = NextSequence.after(
+                Math.max(Publisher.agentSequence(dir).orElse(0), published.agentSequence()),
+                floor,
+                epochSeconds.getAsLong());
+        List<String> written = new Publisher(dir, key).agent(archive, path, sequence);
+        out.println("wrote " + String.join(", ", written) + " in " + dir.root() + " (sha256 "
+                + Publisher.sha256(archive) + ", sequence " + sequence + ")");
+        record(recordFile, published.withAgent(sequence));
         return 0;
     }
 
@@ -179,8 +214,44 @@ public final class Main {
         String key = args.optional("--public-key");
         if (key != null) Inputs.publicKey(key);
         for (String name : args.all("--subchannel")) Inputs.subchannelName(name);
-        int problems = new ServiceCheck(url, key, out).run(args.all("--subchannel"));
+        String keyFile = args.optional("--key");
+        Path recordFile = keyFile == null ? null : PublishedSequences.fileFor(Path.of(keyFile));
+        ServiceCheck.Expected expected = new ServiceCheck.Expected(
+                recordFile, recordFile == null ? null : PublishedSequences.read(recordFile), sequenceFloor(args));
+        int problems =
+                new ServiceCheck(url, key, out, ProxyRule.forThisMachine(), expected).run(args.all("--subchannel"));
         return problems == 0 ? 0 : 1;
+    }
+
+    private int cacheHeaders(Arguments args) throws Arguments.UsageException, PublishException {
+        noPositional(args);
+        String updateUrl = Inputs.serviceAddress(args.required("--update-url"));
+        CacheHeaders headers = CacheHeaders.forService(updateUrl);
+        Path outDir = Path.of(args.required("--out"));
+        out.print(headers.table());
+        for (String written : headers.writeInto(outDir)) out.println("wrote " + written);
+        return 0;
+    }
+
+    /** The floor {@code --sequence-from} gives, 0 without it. */
+    private static long sequenceFloor(Arguments args) throws Arguments.UsageException, PublishException {
+        String given = args.optional("--sequence-from");
+        return given == null ? 0 : NextSequence.parseFloor(given);
+    }
+
+    /**
+     * Keeps what was just published beside the key. The documents are in place already, so a
+     * failure here says so instead of claiming nothing changed.
+     */
+    private void record(Path file, PublishedSequences published) throws PublishException {
+        try {
+            published.write(file);
+        } catch (IOException e) {
+            throw new PublishException.PartlyDone(
+                    "published, but the record of published sequences " + file + " could not be written ("
+                            + e.getMessage() + "); later publishes still continue above the time of signing",
+                    e);
+        }
     }
 
     private static void noPositional(Arguments args) throws Arguments.UsageException {

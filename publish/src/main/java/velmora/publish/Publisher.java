@@ -36,7 +36,11 @@ public final class Publisher {
 
     /** Writes {@code subchannel/<name>/info.json} and its signature; answers the paths written. */
     public List<String> subchannel(String name, Subchannel info) throws PublishException {
-        long sequence = highestSubchannelSequence() + 1;
+        return subchannel(name, info, highestSubchannelSequence() + 1);
+    }
+
+    /** Writes {@code subchannel/<name>/info.json} signed with the given sequence; answers the paths written. */
+    public List<String> subchannel(String name, Subchannel info, long sequence) throws PublishException {
         return directory
                 .change()
                 .putSigned(UpdateDirectory.infoPath(name), info.toJson(name, sequence), key)
@@ -54,7 +58,11 @@ public final class Publisher {
      * the paths written.
      */
     public List<String> agent(byte[] archive, String path) throws PublishException {
-        long sequence = agentSequence(directory).orElse(0) + 1;
+        return agent(archive, path, agentSequence(directory).orElse(0) + 1);
+    }
+
+    /** As {@link #agent(byte[], String)}, with the descriptor signed at the given sequence. */
+    public List<String> agent(byte[] archive, String path, long sequence) throws PublishException {
         return directory
                 .change()
                 .put(path, archive)

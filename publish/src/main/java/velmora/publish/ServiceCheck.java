@@ -8,12 +8,15 @@ import java.net.http.HttpClient;
 import java.net.http.HttpRequest;
 import java.net.http.HttpResponse;
 import java.net.http.HttpTimeoutException;
+import java.nio.file.Path;
 import java.time.Duration;
+import java.util.Arrays;
 import java.util.Base64;
 import java.util.LinkedHashMap;
 import java.util.LinkedHashSet;
 import java.util.List;
 import java.util.Map;
+import java.util.Objects;
 import java.util.OptionalLong;
 import java.util.Set;
 import java.util.regex.Pattern;
@@ -31,12 +34,29 @@ import velmora.common.proxy.ProxyRule;
 public final class ServiceCheck {
     private static final Pattern DIGEST = Pattern.compile("[0-9a-f]{64}");
     private static final Duration TIME_LIMIT = Duration.ofSeconds(60);
+    /**
+     * How often each document is fetched: a service whose answers differ (mirrors or caches
+     * holding different states, or another key's documents half the time) fails every run.
+     */
+    static final int SAMPLES = 3;
+
+    /**
+     * What the maintainer expects of the service's sequences.
+     *
+     * @param recordFile where {@code published} was read, or null when no key was given
+     * @param published  what the tool last published with the key, or null
+     * @param floor      the lowest sequence the service may serve ({@code --sequence-from}), 0 for any
+     */
+    record Expected(Path recordFile, PublishedSequences published, long floor) {
+        static final Expected NOTHING = new Expected(null, null, 0);
+    }
 
     private final HttpClient client;
     private final ProxyRule proxies;
     private final String base;
     private final String givenKey;
     private final PrintStream out;
+    private final Expected expected;
     private int problems;
     /** The sequence of each subchannel checked, absent for a description without one. */
     private final Map<String, OptionalLong> sequences = new LinkedHashMap<>();
@@ -51,7 +71,12 @@ public final class ServiceCheck {
 
     /** The same through the proxies of the given rule (an installation's: the environment's proxy variables). */
     public ServiceCheck(String base, String givenKey, PrintStream out, ProxyRule proxies) {
+        this(base, givenKey, out, proxies, Expected.NOTHING);
+    }
+
+    ServiceCheck(String base, String givenKey, PrintStream out, ProxyRule proxies, Expected expected) {
         this.proxies = proxies;
+        this.expected = expected;
         this.client = ProxiedClient.configure(HttpClient.newBuilder(), proxies)
                 .followRedirects(HttpClient.Redirect.NORMAL)
                 .connectTimeout(TIME_LIMIT)
@@ -87,6 +112,9 @@ public final class ServiceCheck {
             first = false;
         }
         if (promotedName != null) order(promotedName);
+        if (promotedName != null && sequences.containsKey(promotedName)) {
+            notLowerThanExpected(promotedName, sequences.get(promotedName));
+        }
         agent(givenKey != null ? givenKey : latestKey);
         out.println(problems == 0 ? "check: no problems" : "check: " + problems + " problem(s)");
         return problems;
@@ -192,6 +220,69 @@ public final class ServiceCheck {
         if (promoted.isPresent()) ok(UpdateDirectory.LATEST_SUBCHANNEL, "sequence " + promoted.getAsLong());
     }
 
+    /**
+     * The promoted subchannel against what this key last published and the floor given: an
+     * installation that took a higher sequence refuses every subchannel up to it.
+     */
+    private void notLowerThanExpected(String promoted, OptionalLong sequence) {
+        String served = "it names \"" + promoted + "\" (" + sequenceText(sequence) + ")";
+        PublishedSequences published = expected.published();
+        if (published != null && published.equals(PublishedSequences.NONE)) {
+            note(
+                    UpdateDirectory.LATEST_SUBCHANNEL,
+                    "no record of published sequences at " + expected.recordFile()
+                            + ": nothing was published with this key by this version of velmora-publish");
+        } else if (published != null && published.subchannelSequence() > 0) {
+            long last = published.subchannelSequence();
+            if (lower(sequence, last)) {
+                fail(
+                        UpdateDirectory.LATEST_SUBCHANNEL,
+                        served + ", lower than sequence " + last + " of \"" + published.subchannel()
+                                + "\", which velmora-publish last published with this key (" + expected.recordFile()
+                                + "): installations that took it refuse every subchannel up to it. Promote \""
+                                + published.subchannel() + "\" if this service serves it, else publish the pack"
+                                + " again (velmora-publish continues above the record) and promote that");
+            } else {
+                ok(
+                        UpdateDirectory.LATEST_SUBCHANNEL,
+                        "sequence not lower than " + last + ", the last published with this key");
+            }
+        }
+        if (expected.floor() > 0 && lower(sequence, expected.floor())) {
+            fail(UpdateDirectory.LATEST_SUBCHANNEL, served + ", lower than --sequence-from " + expected.floor());
+        }
+    }
+
+    private void agentNotLowerThanExpected(OptionalLong sequence) {
+        String path = UpdateDirectory.LATEST_BRENVO;
+        PublishedSequences published = expected.published();
+        if (published != null && published.agentSequence() > 0) {
+            long last = published.agentSequence();
+            if (lower(sequence, last)) {
+                fail(
+                        path,
+                        sequenceText(sequence) + " is lower than sequence " + last + ", which velmora-publish last"
+                                + " published with this key (" + expected.recordFile() + "): installations holding"
+                                + " it refuse this descriptor. Publish the agent archive again with velmora-publish"
+                                + " agent");
+            } else {
+                ok(path, "sequence not lower than " + last + ", the last published with this key");
+            }
+        }
+        if (expected.floor() > 0 && lower(sequence, expected.floor())) {
+            fail(path, sequenceText(sequence) + " is lower than --sequence-from " + expected.floor());
+        }
+    }
+
+    /** A missing sequence is lower than any: installations holding one refuse a document without. */
+    private static boolean lower(OptionalLong sequence, long than) {
+        return sequence.isEmpty() || sequence.getAsLong() < than;
+    }
+
+    private static String sequenceText(OptionalLong sequence) {
+        return sequence.isEmpty() ? "no sequence" : "sequence " + sequence.getAsLong();
+    }
+
     private void agent(String key) {
         String path = UpdateDirectory.LATEST_BRENVO;
         Served document = fetch(path);
@@ -209,6 +300,10 @@ public final class ServiceCheck {
                     path,
                     "sequence " + descriptor.get("sequence") + " is not a whole number of at least 0; "
                             + "installations refuse the descriptor");
+        }
+        if (!descriptor.containsKey("sequence")
+                || Publisher.wholeNumber(descriptor.get("sequence")).isPresent()) {
+            agentNotLowerThanExpected(Publisher.wholeNumber(descriptor.get("sequence")));
         }
         String sha256 = descriptor.get("sha256") instanceof String s ? s : "";
         if (!DIGEST.matcher(sha256).matches()) {
@@ -275,14 +370,40 @@ public final class ServiceCheck {
         String text() {
             return DocumentText.decode(body, contentType);
         }
+
+        boolean sameAs(Served other) {
+            return Arrays.equals(body, other.body) && Objects.equals(contentType, other.contentType);
+        }
     }
 
     private Served fetch(String path) {
         return fetchAbsolute(base + path);
     }
 
-    /** GETs an address; a failure is reported under the address and answers null. */
+    /**
+     * GETs an address {@link #SAMPLES} times; answers the first answer. A failure, or answers that
+     * differ, are reported under the address; a failure answers null.
+     */
     private Served fetchAbsolute(String address) {
+        Served first = fetchOnce(address);
+        int differing = 0;
+        for (int i = 1; first != null && i < SAMPLES; i++) {
+            Served again = fetchOnce(address);
+            if (again == null) return null;
+            if (!again.sameAs(first)) differing++;
+        }
+        if (differing > 0) {
+            fail(
+                    address,
+                    "its answers differ: " + differing + " of " + SAMPLES + " requests got another body than the"
+                            + " first (mirrors or caches holding different states, or documents signed with another"
+                            + " key); installations get either");
+        }
+        return first;
+    }
+
+    /** GETs an address once; a failure is reported under the address and answers null. */
+    private Served fetchOnce(String address) {
         try {
             HttpResponse<byte[]> response = send(address);
             if (response.statusCode() != 200) {

@@ -39,6 +39,7 @@ class PublishCommandsTest {
 
     Path key;
     Path service;
+    long clock;
     final ByteArrayOutputStream out = new ByteArrayOutputStream();
     final ByteArrayOutputStream err = new ByteArrayOutputStream();
 
@@ -67,10 +68,12 @@ class PublishCommandsTest {
         err.reset();
         List<String> list = new ArrayList<>();
         for (String arg : args) list.add(arg.replace("$DIR", dir.toString()));
-        return Main.run(
-                list,
-                new PrintStream(out, true, StandardCharsets.UTF_8),
-                new PrintStream(err, true, StandardCharsets.UTF_8));
+        // A clock at 0 leaves sequences to the directory and the record beside the key: 1, 2, 3...
+        return new Main(
+                        new PrintStream(out, true, StandardCharsets.UTF_8),
+                        new PrintStream(err, true, StandardCharsets.UTF_8),
+                        () -> clock)
+                .run(list);
     }
 
     String out() {
