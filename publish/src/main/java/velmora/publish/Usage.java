@@ -65,6 +65,6 @@ final class Usage {
 
     /** One command's usage. */
     static String of(String command) {
-        return "usage: velmora-publish " + COMMANDS.get(command).strip() + "\n" + EXIT;
+        return "usage: velmora-publish " + COMMANDS.get(command).strip().replaceFirst(" +", " ") + "\n" + EXIT;
     }
 }

@@ -77,18 +77,16 @@ class SequencesContinueTest {
                 dir.resolve("unsup.ini").toString()));
         args.addAll(List.of(more));
         assertEquals(0, run(clock, args.toArray(String[]::new)), err());
-        assertEquals(
-                0,
-                run(
-                        clock,
-                        "agent",
-                        "--dir",
-                        service.toString(),
-                        "--key",
-                        key.toString(),
-                        "--archive",
-                        dir.resolve("agent.jar").toString()),
-                err());
+        List<String> agent = new ArrayList<>(List.of(
+                "agent",
+                "--dir",
+                service.toString(),
+                "--key",
+                key.toString(),
+                "--archive",
+                dir.resolve("agent.jar").toString()));
+        agent.addAll(List.of(more));
+        assertEquals(0, run(clock, agent.toArray(String[]::new)), err());
     }
 
     double sequence(String path) throws IOException {
@@ -112,7 +110,7 @@ class SequencesContinueTest {
             })
     void aRebuiltDirectoryContinuesAboveEverythingPublished(
             String situation, long firstClock, long secondClock, String between, String from, long expected)
-            throws IOException {
+            throws Exception {
         publish(firstClock, "spring");
         if (!between.equals("kept")) deleteTree(service);
         if (between.equals("record lost")) Files.delete(PublishedSequences.fileFor(key));
