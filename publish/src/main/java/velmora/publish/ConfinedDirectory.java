@@ -194,10 +194,7 @@ final class ConfinedDirectory {
             Opened parent = chain.get(chain.size() - 1);
             Path child = parent.path().resolve(name);
             try {
-                return Opened.of(
-                        (SecureDirectoryStream<Path>)
-                                parent.stream().newDirectoryStream(Path.of(name), LinkOption.NOFOLLOW_LINKS),
-                        child);
+                return openIn(parent, name, child);
             } catch (NoSuchFileException missing) {
                 verify(chain);
                 try {
@@ -205,16 +202,26 @@ final class ConfinedDirectory {
                 } catch (FileAlreadyExistsException raced) {
                     // made meanwhile; opened below like any other
                 }
+                return openIn(parent, name, child);
+            }
+        }
+
+        /** Opens a directory relative to its parent; a link there is not followed but refused. */
+        private static Opened openIn(Opened parent, String name, Path child) throws IOException {
+            SecureDirectoryStream<Path> stream;
+            try {
+                stream = (SecureDirectoryStream<Path>)
+                        parent.stream().newDirectoryStream(Path.of(name), LinkOption.NOFOLLOW_LINKS);
+            } catch (NoSuchFileException missing) {
+                throw missing;
             } catch (IOException notADirectory) {
                 throw notConfined(child, notADirectory);
             }
             try {
-                return Opened.of(
-                        (SecureDirectoryStream<Path>)
-                                parent.stream().newDirectoryStream(Path.of(name), LinkOption.NOFOLLOW_LINKS),
-                        child);
-            } catch (IOException notADirectory) {
-                throw notConfined(child, notADirectory);
+                return Opened.of(stream, child);
+            } catch (IOException | RuntimeException e) {
+                stream.close();
+                throw e;
             }
         }
 

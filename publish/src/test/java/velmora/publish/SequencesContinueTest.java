@@ -9,7 +9,6 @@ import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.util.ArrayList;
 import java.util.Comparator;
 import java.util.List;
 import java.util.Map;
@@ -59,34 +58,8 @@ class SequencesContinueTest {
     }
 
     void publish(long clock, String name, String... more) {
-        List<String> args = new ArrayList<>(List.of(
-                "subchannel",
-                "--dir",
-                service.toString(),
-                "--key",
-                key.toString(),
-                "--name",
-                name,
-                "--mc-version",
-                "1.21.8",
-                "--loader-version",
-                "0.17.2",
-                "--update-url",
-                "https://u.example/brenvo/",
-                "--unsup-config",
-                dir.resolve("unsup.ini").toString()));
-        args.addAll(List.of(more));
-        assertEquals(0, run(clock, args.toArray(String[]::new)), err());
-        List<String> agent = new ArrayList<>(List.of(
-                "agent",
-                "--dir",
-                service.toString(),
-                "--key",
-                key.toString(),
-                "--archive",
-                dir.resolve("agent.jar").toString()));
-        agent.addAll(List.of(more));
-        assertEquals(0, run(clock, agent.toArray(String[]::new)), err());
+        assertEquals(0, run(clock, CommandLines.subchannel(service, key, name, dir.resolve("unsup.ini"), more)), err());
+        assertEquals(0, run(clock, CommandLines.agent(service, key, dir.resolve("agent.jar"), more)), err());
     }
 
     double sequence(String path) throws IOException {
@@ -129,19 +102,7 @@ class SequencesContinueTest {
     @ParameterizedTest(name = "{0}")
     @CsvSource({"0", "-3", "12x", "9007199254740992", "99999999999999999999"})
     void aMalformedFloorIsRefusedBeforeAnythingIsWritten(String from) throws IOException {
-        assertEquals(
-                1,
-                run(
-                        0,
-                        "agent",
-                        "--dir",
-                        service.toString(),
-                        "--key",
-                        key.toString(),
-                        "--archive",
-                        dir.resolve("agent.jar").toString(),
-                        "--sequence-from",
-                        from));
+        assertEquals(1, run(0, CommandLines.agent(service, key, dir.resolve("agent.jar"), "--sequence-from", from)));
         assertTrue(err().contains("malformed --sequence-from"), err());
         assertTrue(Files.notExists(service));
         assertTrue(Files.notExists(PublishedSequences.fileFor(key)));
@@ -151,17 +112,7 @@ class SequencesContinueTest {
     @CsvSource({"{}", "not json", "'{\"subchannel\":null,\"subchannelSequence\":-1,\"agentSequence\":0}'"})
     void anUnreadableRecordIsRefusedBeforeAnythingIsWritten(String record) throws IOException {
         Files.writeString(PublishedSequences.fileFor(key), record);
-        assertEquals(
-                1,
-                run(
-                        0,
-                        "agent",
-                        "--dir",
-                        service.toString(),
-                        "--key",
-                        key.toString(),
-                        "--archive",
-                        dir.resolve("agent.jar").toString()));
+        assertEquals(1, run(0, CommandLines.agent(service, key, dir.resolve("agent.jar"))));
         assertTrue(err().contains("is not a record of published sequences"), err());
         assertTrue(Files.notExists(service));
     }

@@ -14,9 +14,6 @@ import java.util.ArrayList;
 import java.util.Comparator;
 import java.util.List;
 import java.util.concurrent.atomic.AtomicInteger;
-import java.util.jar.Attributes;
-import java.util.jar.JarOutputStream;
-import java.util.jar.Manifest;
 import java.util.stream.Stream;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
@@ -49,14 +46,7 @@ class CheckAgainstEarlierPublishesTest {
     @BeforeEach
     void start() throws IOException {
         world = new World();
-        Files.writeString(dir.resolve("unsup.ini"), "version=1\n");
-        Manifest manifest = new Manifest();
-        manifest.getMainAttributes().put(Attributes.Name.MANIFEST_VERSION, "1.0");
-        manifest.getMainAttributes().putValue("Premain-Class", "brenvo.agent.Agent");
-        manifest.getMainAttributes().put(Attributes.Name.MAIN_CLASS, "brenvo.app.App");
-        try (var jar = new JarOutputStream(Files.newOutputStream(dir.resolve("agent.jar")), manifest)) {
-            jar.finish();
-        }
+        PublishAndCheckTest.writeInputs(dir);
     }
 
     @AfterEach

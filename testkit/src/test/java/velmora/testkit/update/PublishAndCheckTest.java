@@ -46,14 +46,7 @@ class PublishAndCheckTest {
         service = dir.resolve("service");
         world.directory("/brenvo/", service);
         url = world.base() + "/brenvo/";
-        Files.writeString(dir.resolve("unsup.ini"), "version=1\n");
-        Manifest manifest = new Manifest();
-        manifest.getMainAttributes().put(Attributes.Name.MANIFEST_VERSION, "1.0");
-        manifest.getMainAttributes().putValue("Premain-Class", "brenvo.agent.Agent");
-        manifest.getMainAttributes().put(Attributes.Name.MAIN_CLASS, "brenvo.app.App");
-        try (var jar = new JarOutputStream(Files.newOutputStream(dir.resolve("agent.jar")), manifest)) {
-            jar.finish();
-        }
+        writeInputs(dir);
         tool(0, "keygen", "--key", key());
         publishSubchannel("stable", url);
         tool(0, "promote", "--dir", service.toString(), "--name", "stable");
@@ -66,6 +59,18 @@ class PublishAndCheckTest {
                 key(),
                 "--archive",
                 dir.resolve("agent.jar").toString());
+    }
+
+    /** The pack updater configuration {@code unsup.ini} and an agent archive {@code agent.jar} in {@code dir}. */
+    static void writeInputs(Path dir) throws IOException {
+        Files.writeString(dir.resolve("unsup.ini"), "version=1\n");
+        Manifest manifest = new Manifest();
+        manifest.getMainAttributes().put(Attributes.Name.MANIFEST_VERSION, "1.0");
+        manifest.getMainAttributes().putValue("Premain-Class", "brenvo.agent.Agent");
+        manifest.getMainAttributes().put(Attributes.Name.MAIN_CLASS, "brenvo.app.App");
+        try (var jar = new JarOutputStream(Files.newOutputStream(dir.resolve("agent.jar")), manifest)) {
+            jar.finish();
+        }
     }
 
     @AfterEach
