@@ -11,7 +11,7 @@
 # and ends the JVM the moment the first window is opened, so each figure is the
 # wall time of one whole process. Candidates take turns, and who goes first
 # rotates from round to round, so a change in the machine's load hits all alike.
-# Goal: installer <= 1.2 x comparable.
+# Goal: installer <= 1.15 x comparable, on wall time and on CPU time alike.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/env.sh"
@@ -151,20 +151,23 @@ run_all() {
   for i in $(seq 0 $((runs - 1))); do
     for k in 0 1 2; do once "${candidates[$(((i + k) % 3))]}"; done
   done
-  local installer comparable bare splash
+  local installer comparable bare splash installer_cpu comparable_cpu
   installer=$(median <"$sandbox/installer.ms")
   comparable=$(median <"$sandbox/comparable.ms")
   bare=$(median <"$sandbox/bare.ms")
   splash=$(median <"$sandbox/splash.ms")
+  installer_cpu=$(median <"$sandbox/installer.cpu")
+  comparable_cpu=$(median <"$sandbox/comparable.cpu")
   echo "medians of $runs interleaved rounds, first candidate rotating;"
   echo "load average before: $load_before, after: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"
   echo "                                    wall to window   CPU (user + system)"
-  printf '%-36s %8d ms   %8d ms\n' "installer window shown:" "$installer" "$(median <"$sandbox/installer.cpu")" \
-    "comparable hand-made window shown:" "$comparable" "$(median <"$sandbox/comparable.cpu")" \
+  printf '%-36s %8d ms   %8d ms\n' "installer window shown:" "$installer" "$installer_cpu" \
+    "comparable hand-made window shown:" "$comparable" "$comparable_cpu" \
     "bare Swing window shown:" "$bare" "$(median <"$sandbox/bare.cpu")"
   echo "splash picture seen by Java code:   ${splash:-none} ms after launch (upper bound of when it became visible)"
-  awk -v a="$installer" -v c="$comparable" -v b="$bare" 'BEGIN {
-    printf "installer / comparable: %.2f (goal <= 1.2)\n", a / c
+  awk -v a="$installer" -v c="$comparable" -v b="$bare" -v ac="$installer_cpu" -v cc="$comparable_cpu" 'BEGIN {
+    met = (a <= 1.15 * c && ac <= 1.15 * cc) ? "met" : "NOT met"
+    printf "installer / comparable: %.2f wall, %.2f CPU (goal <= 1.15 on both: %s)\n", a / c, ac / cc, met
     printf "installer / bare:       %.2f\n", a / b
   }'
 }

@@ -11,10 +11,8 @@ import java.awt.Toolkit;
 import java.awt.Window;
 import java.awt.event.AWTEventListener;
 import java.awt.event.PaintEvent;
-import java.awt.image.MultiResolutionImage;
 import java.lang.reflect.InvocationTargetException;
 import java.time.Duration;
-import java.util.List;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.TimeUnit;
 import java.util.function.Consumer;
@@ -57,11 +55,12 @@ public final class InstallerGui {
         CompletableFuture<Void> painted = new CompletableFuture<>();
         painted.completeOnTimeout(null, FIRST_PAINT_LIMIT.toMillis(), TimeUnit.MILLISECONDS);
         FirstPaint.awaitFrom(painted);
+        WindowIcons.deferLargeScales(painted, InstallerGui::setTaskbarIcon);
         SwingUtilities.invokeLater(() -> {
             // First on the event thread, so before any window can exist.
             watchFirstPaint(painted);
             setPlatformLook();
-            IconUtil.getSwingIcon();
+            IconUtil.getSwingIconAtScale1();
             WindowLayout.warmUp();
         });
     }
@@ -88,7 +87,11 @@ public final class InstallerGui {
             setPlatformLook();
             return null;
         });
-        taskbar(Taskbar.Feature.ICON_IMAGE, taskbar -> taskbar.setIconImage(IconUtil.getSwingIcon()));
+        setTaskbarIcon(WindowIcons.current());
+    }
+
+    private static void setTaskbarIcon(Image icon) {
+        taskbar(Taskbar.Feature.ICON_IMAGE, taskbar -> taskbar.setIconImage(icon));
     }
 
     private static void setDesktopProperties() {
@@ -97,8 +100,14 @@ public final class InstallerGui {
     }
 
     private static void setPlatformLook() {
+        String platformLook = UIManager.getSystemLookAndFeelClassName();
+        if (UIManager.getLookAndFeel() != null
+                && UIManager.getLookAndFeel().getClass().getName().equals(platformLook)) {
+            // Already switched by prepare(): switching again would rebuild every default for nothing.
+            return;
+        }
         try {
-            UIManager.setLookAndFeel(UIManager.getSystemLookAndFeelClassName());
+            UIManager.setLookAndFeel(platformLook);
         } catch (ReflectiveOperationException | javax.swing.UnsupportedLookAndFeelException e) {
             HandledFailures.log(LOGGER, Level.WARN, "Could not switch to the platform's look", e);
         }
@@ -238,9 +247,7 @@ public final class InstallerGui {
 
     /** Every window and dialog carries the application icon. */
     static void decorate(Window window) {
-        Image icon = IconUtil.getSwingIcon();
-        window.setIconImages(
-                icon instanceof MultiResolutionImage variants ? variants.getResolutionVariants() : List.of(icon));
+        window.setIconImages(WindowIcons.variants(WindowIcons.current()));
     }
 
     /** Closes every window and forgets it, so a new application in the same process starts afresh (tests). */

@@ -1,6 +1,5 @@
 package brenvo.app;
 
-import brenvo.util.IconUtil;
 import com.intellij.uiDesigner.core.GridConstraints;
 import com.intellij.uiDesigner.core.GridLayoutManager;
 import com.intellij.uiDesigner.core.Spacer;
@@ -76,7 +75,7 @@ final class WindowLayout {
             throw new IllegalStateException("Missing resource /installer_images/velmora_modpack_1x.png");
         }
         JLabel picture = new JLabel(new UnreadPicture(initial));
-        picture.setIcon(new ImageIcon(IconUtil.getSwingIcon()));
+        picture.setIcon(new WindowIcons.Picture());
         return picture;
     }
 

@@ -2,6 +2,7 @@ package brenvo.util;
 
 import java.awt.Image;
 import java.awt.image.BaseMultiResolutionImage;
+import java.awt.image.BufferedImage;
 import java.io.IOException;
 import java.io.UncheckedIOException;
 import java.net.URL;
@@ -14,6 +15,14 @@ public final class IconUtil {
     /** The application icon at scales 1 and 2, built once; the toolkit picks by display scale. */
     public static Image getSwingIcon() {
         return SwingIcon.IMAGE;
+    }
+
+    /**
+     * The application icon at scale 1 alone, the picture {@link #getSwingIcon()} is built on:
+     * enough for a window to appear, while the larger scale is decoded later.
+     */
+    public static BufferedImage getSwingIconAtScale1() {
+        return SwingIconAtScale1.IMAGE;
     }
 
     /** The modpack logo at scales 1, 2 and 4, built once. */
@@ -33,25 +42,45 @@ public final class IconUtil {
      * the way to the first window.
      */
     static Image multiResolution(String pattern, int scales) {
-        ImageIO.setUseCache(false);
         Image[] variants = new Image[scales];
         for (int i = 0; i < scales; i++) {
-            String path = pattern.replace("%d", Integer.toString(1 << i));
-            URL url = IconUtil.class.getResource(path);
-            if (url == null) {
-                throw new IllegalStateException("Missing resource " + path);
-            }
-            try {
-                variants[i] = ImageIO.read(url);
-            } catch (IOException e) {
-                throw new UncheckedIOException("Could not read " + path, e);
-            }
+            variants[i] = read(pattern, 1 << i);
         }
         return new BaseMultiResolutionImage(variants);
     }
 
+    private static BufferedImage read(String pattern, int scale) {
+        ImageIO.setUseCache(false);
+        URL url = resource(pattern, scale);
+        try {
+            return ImageIO.read(url);
+        } catch (IOException e) {
+            throw new UncheckedIOException("Could not read " + url, e);
+        }
+    }
+
+    private static URL resource(String pattern, int scale) {
+        String path = pattern.replace("%d", Integer.toString(scale));
+        URL url = IconUtil.class.getResource(path);
+        if (url == null) {
+            throw new IllegalStateException("Missing resource " + path);
+        }
+        return url;
+    }
+
+    private static final String SWING_ICON = "/installer_images/icon_%dx.png";
+
+    private static final class SwingIconAtScale1 {
+        // The larger scale is read later; an archive without it fails here, as the whole icon would.
+        static final BufferedImage IMAGE = read(SWING_ICON, 1);
+
+        static {
+            resource(SWING_ICON, 2);
+        }
+    }
+
     private static final class SwingIcon {
-        static final Image IMAGE = multiResolution("/installer_images/icon_%dx.png", 2);
+        static final Image IMAGE = new BaseMultiResolutionImage(SwingIconAtScale1.IMAGE, read(SWING_ICON, 2));
     }
 
     private static final class ModpackLogo {
