@@ -39,6 +39,7 @@ test_packages=(
   time
   openssl  # the signing test's throwaway certificate
   squid  # the proxy of the proxy tests, started by them on loopback with a configuration of their own
+  varnish  # tests/e2e/cache.sh runs a varnishd of its own in front of the update service
 )
 case $scope in
   all) packages+=("${test_packages[@]}") ;;
