@@ -58,8 +58,8 @@ print(json.dumps(config, separators=(",", ":")), end="")' "$updates" "$key" > "$
   (cd "$parts" && zip -q "$out" default_agent_config.json)
 }
 
-# now: seconds since the epoch, with fractions.
-now() { echo "$EPOCHREALTIME"; }
+# now: seconds since the epoch, with fractions (always a "." before them, unlike $EPOCHREALTIME).
+now() { date +%s.%N; }
 
 # install HOME: an unattended install into a new official launcher root in HOME. Prints the
 # subchannel installed, or FAILED.
