@@ -1,6 +1,7 @@
 package velmora.publish;
 
 import java.io.IOException;
+import java.math.BigDecimal;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
@@ -10,6 +11,7 @@ import java.util.List;
 import java.util.Map;
 import java.util.OptionalLong;
 import velmora.common.JsonStrings;
+import velmora.common.Sequences;
 import velmora.common.Sha256;
 
 /**
@@ -135,12 +137,9 @@ public final class Publisher {
         return wholeNumber(document.get("sequence"));
     }
 
-    /** A JSON number that is whole, at least 0 and exact in a double; empty for anything else. */
+    /** A sequence by the rule installations apply ({@link Sequences}); empty for anything else. */
     static OptionalLong wholeNumber(Object value) {
-        if (value instanceof Double d && d >= 0 && d == Math.rint(d) && d <= 9007199254740991.0) {
-            return OptionalLong.of(d.longValue());
-        }
-        return OptionalLong.empty();
+        return value instanceof BigDecimal number ? Sequences.of(number) : OptionalLong.empty();
     }
 
     /** SHA-256 as 64 lower-case hexadecimal digits. */

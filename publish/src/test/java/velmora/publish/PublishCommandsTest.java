@@ -8,6 +8,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.PrintStream;
+import java.math.BigDecimal;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -159,7 +160,13 @@ class PublishCommandsTest {
         byte[] archive = Files.readAllBytes(dir.resolve("agent.jar"));
         String descriptor = Files.readString(service.resolve("latest_brenvo.json"));
         assertEquals(
-                Map.of("sha256", Publisher.sha256(archive), "path", Publisher.agentPath(archive), "sequence", 1.0),
+                Map.of(
+                        "sha256",
+                        Publisher.sha256(archive),
+                        "path",
+                        Publisher.agentPath(archive),
+                        "sequence",
+                        BigDecimal.ONE),
                 JsonText.parse(descriptor));
         assertArrayEquals(archive, Files.readAllBytes(service.resolve(Publisher.agentPath(archive))));
         assertArrayEquals(signing.sign(descriptor), Files.readAllBytes(service.resolve("latest_brenvo.json.sig")));
@@ -211,19 +218,19 @@ class PublishCommandsTest {
                         "$DIR/unsup.ini",
                         "--replace"),
                 err());
-        for (var expected : List.of(List.of("stable", 3.0), List.of("next", 2.0))) {
+        for (var expected : List.of(List.of("stable", BigDecimal.valueOf(3)), List.of("next", BigDecimal.valueOf(2)))) {
             Map<?, ?> info = (Map<?, ?>)
                     JsonText.parse(Files.readString(service.resolve("subchannel/" + expected.get(0) + "/info.json")));
             assertEquals(expected.get(0), info.get("name"));
             assertEquals(expected.get(1), info.get("sequence"), expected.get(0).toString());
         }
-        for (double sequence = 1; sequence <= 2; sequence++) {
+        for (long sequence = 1; sequence <= 2; sequence++) {
             assertEquals(
                     0,
                     run("agent", "--dir", service.toString(), "--key", key.toString(), "--archive", "$DIR/agent.jar"),
                     err());
             assertEquals(
-                    sequence,
+                    BigDecimal.valueOf(sequence),
                     ((Map<?, ?>) JsonText.parse(Files.readString(service.resolve("latest_brenvo.json"))))
                             .get("sequence"));
         }

@@ -6,6 +6,7 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.PrintStream;
+import java.math.BigDecimal;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -63,7 +64,8 @@ class SequencesContinueTest {
     }
 
     double sequence(String path) throws IOException {
-        return (Double) ((Map<?, ?>) JsonText.parse(Files.readString(service.resolve(path)))).get("sequence");
+        return ((BigDecimal) ((Map<?, ?>) JsonText.parse(Files.readString(service.resolve(path)))).get("sequence"))
+                .doubleValue();
     }
 
     /**

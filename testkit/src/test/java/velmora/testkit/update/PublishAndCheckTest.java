@@ -139,7 +139,7 @@ class PublishAndCheckTest {
                 "dead update address       | no answer",
                 "promoted older subchannel | FAIL  latest_subchannel: the sequence went backwards: it names \"stable\" (sequence",
                 "renamed copy              | FAIL  subchannel/v9-security-fix/info.json: it is signed for subchannel stable",
-                "unreadable sequence       | FAIL  latest_brenvo.json: sequence -1.0 is not a whole number",
+                "unreadable sequence       | FAIL  latest_brenvo.json: sequence -1 is not a whole number",
             })
     void eachBreakageIsReported(String fault, String expected) throws IOException {
         String key = publicKey();
