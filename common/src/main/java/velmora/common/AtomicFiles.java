@@ -1,6 +1,5 @@
 package velmora.common;
 
-import java.io.File;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.InterruptedIOException;
@@ -14,7 +13,6 @@ import java.nio.file.FileSystemException;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
-import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
 import java.nio.file.attribute.DosFileAttributeView;
 import java.nio.file.attribute.PosixFileAttributeView;
@@ -43,6 +41,16 @@ public final class AtomicFiles {
     private static final int MAX_LINKS = 40;
 
     private AtomicFiles() {}
+
+    /**
+     * The file to be replaced is no longer the one that was read: another program wrote it
+     * meanwhile. It was left as that program wrote it.
+     */
+    public static final class ChangedMeanwhileException extends IOException {
+        public ChangedMeanwhileException(Path file) {
+            super(file + " was changed by another program while Velmora was changing it");
+        }
+    }
 
     /** A file the user made read-only: left as it is, with a message saying what to do. */
     public static final class ReadOnlyFileException extends AccessDeniedException {
@@ -107,6 +115,18 @@ public final class AtomicFiles {
      * @param previous the document's current bytes, as read before the change
      */
     public static void replaceKeepingBackup(Path target, byte[] previous, byte[] replacement) throws IOException {
+        replaceKeepingBackup(target, previous, replacement, null);
+    }
+
+    /**
+     * Like {@link #replaceKeepingBackup(Path, byte[], byte[])}, and just before the rename the
+     * document must still be in the state {@code read} it was read in; otherwise nothing is
+     * replaced and {@link ChangedMeanwhileException} says so, so the caller can read it again.
+     * (The system offers no rename that compares first, so a write in the moment between the
+     * last look and the rename can still be lost; that moment is kept as short as it can be.)
+     */
+    public static void replaceKeepingBackup(Path target, byte[] previous, byte[] replacement, FileState read)
+            throws IOException {
         Path real = replaceableTarget(target);
         Path backup = target.resolveSibling(target.getFileName() + BACKUP_SUFFIX);
         removeLeftovers(backup);
@@ -122,6 +142,14 @@ public final class AtomicFiles {
             moveIntoPlace(backupTemp, backup);
         }
         Path temp = writeTemp(real, replacement);
+        try {
+            if (read != null && !read.matches(real)) {
+                throw new ChangedMeanwhileException(target);
+            }
+        } catch (IOException | RuntimeException e) {
+            deleteQuietly(temp, e);
+            throw e;
+        }
         moveIntoPlace(temp, real);
     }
 
@@ -204,13 +232,21 @@ public final class AtomicFiles {
      * parent directories are created.
      */
     public static void createSecret(Path target, byte[] bytes) throws IOException {
+        createSecret(target, bytes, FileOperations.SYSTEM);
+    }
+
+    static void createSecret(Path target, byte[] bytes, FileOperations files) throws IOException {
         Files.createDirectories(target.toAbsolutePath().getParent());
         Path temp = writeTemp(target, out -> writeFully(out, ByteBuffer.wrap(bytes)), false);
         try {
             // A hard link fails when the target exists, with no moment in which it could be replaced.
-            Files.createLink(target, temp);
-        } catch (UnsupportedOperationException e) {
-            if (Files.exists(target)) {
+            files.createLink(target, temp);
+        } catch (FileAlreadyExistsException e) {
+            throw e;
+        } catch (UnsupportedOperationException | FileSystemException noHardLinks) {
+            // A file system without hard links (FAT, many network shares) answers with an I/O
+            // error rather than "unsupported"; a move that refuses an existing target does instead.
+            if (Files.exists(target, LinkOption.NOFOLLOW_LINKS)) {
                 throw new FileAlreadyExistsException(target.toString());
             }
             Files.move(temp, target);
@@ -288,7 +324,7 @@ public final class AtomicFiles {
 
     private static void moveIntoPlace(Path temp, Path target) throws IOException {
         try {
-            moveRetryingWhileHeld(temp, target);
+            moveRetryingWhileHeld(temp, target, FileOperations.SYSTEM);
         } catch (IOException | RuntimeException e) {
             deleteQuietly(temp, e);
             throw e;
@@ -303,17 +339,17 @@ public final class AtomicFiles {
      * sharing (a launcher reading its profiles, a virus scanner); such holds are mostly brief,
      * so the rename is tried again for about five seconds before the failure is reported.
      */
-    private static void moveRetryingWhileHeld(Path temp, Path target) throws IOException {
-        long deadline = System.nanoTime() + HELD_TARGET_WAIT_MILLIS * 1_000_000;
+    static void moveRetryingWhileHeld(Path temp, Path target, FileOperations files) throws IOException {
+        long deadline = files.nanoTime() + HELD_TARGET_WAIT_MILLIS * 1_000_000;
         for (long pause = 20; ; pause = Math.min(pause * 2, 500)) {
             try {
-                Files.move(temp, target, StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
+                files.replace(temp, target);
                 return;
             } catch (FileSystemException e) {
-                if (!IS_WINDOWS || !mayBeHeldByAnother(e)) {
+                if (!files.isWindows() || !mayBeHeldByAnother(e)) {
                     throw e;
                 }
-                if (System.nanoTime() + pause * 1_000_000 > deadline) {
+                if (files.nanoTime() + pause * 1_000_000 > deadline) {
                     throw new IOException(
                             "Could not replace " + target + ": another program keeps it open;"
                                     + " close that program (the game launcher?) and try again",
@@ -321,15 +357,13 @@ public final class AtomicFiles {
                 }
             }
             try {
-                Thread.sleep(pause);
+                files.sleep(pause);
             } catch (InterruptedException e) {
                 Thread.currentThread().interrupt();
                 throw new InterruptedIOException("Interrupted while waiting to replace " + target);
             }
         }
     }
-
-    private static final boolean IS_WINDOWS = File.separatorChar == '\\';
 
     /** Access denied or a sharing violation, the two answers Windows gives for a held file. */
     private static boolean mayBeHeldByAnother(FileSystemException e) {
