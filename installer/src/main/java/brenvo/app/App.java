@@ -12,6 +12,7 @@ import brenvo.model.AgentConfig;
 import brenvo.model.SubchannelNames;
 import brenvo.model.UpdateOrder;
 import brenvo.util.HandledFailures;
+import brenvo.util.JsonUtil;
 import brenvo.util.Lang;
 import brenvo.util.OperatingSystem;
 import brenvo.util.Verifier;
@@ -32,7 +33,6 @@ import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicReference;
 import java.util.function.UnaryOperator;
 import java.util.stream.Stream;
-import mjson.Json;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 import org.slf4j.event.Level;
@@ -382,7 +382,7 @@ public final class App extends ForwardingExecutorService implements AppFramework
             if (in == null) {
                 throw new IllegalStateException("Missing resource " + DEFAULT_AGENT_CONFIG_RESOURCE);
             }
-            return AgentConfig.parseJson(Json.read(new String(in.readAllBytes(), StandardCharsets.UTF_8)));
+            return AgentConfig.parseJson(JsonUtil.read(new String(in.readAllBytes(), StandardCharsets.UTF_8)));
         } catch (IOException e) {
             throw new UncheckedIOException(e);
         }

@@ -3,6 +3,9 @@ package brenvo.util;
 import java.util.Optional;
 import java.util.OptionalLong;
 import mjson.Json;
+import velmora.common.JsonSyntaxException;
+import velmora.common.Sequences;
+import velmora.common.StrictJson;
 
 /** Strict and lenient readers of fields of a JSON object. */
 public final class JsonUtil {
@@ -19,63 +22,29 @@ public final class JsonUtil {
         }
     }
 
-    /** Deeper than any real document; mjson's reader recurses per level and overflows its stack near 2000. */
-    static final int MAX_DEPTH = 512;
+    /** Deeper than any real document; the shared reader's limit. */
+    static final int MAX_DEPTH = StrictJson.MAX_DEPTH;
 
     /**
-     * Parses a document with mjson after checking its nesting depth, so a hostile document
-     * gives a clear failure instead of a {@link StackOverflowError}.
+     * Parses a document with the shared strict reader into an mjson tree (numbers keep their
+     * text); malformed text, a repeated key or a document beyond the reader's limits fails
+     * with a {@link JsonParseException} naming the problem and its character.
      */
     public static Json read(String text) {
-        checkDepth(text);
-        return Json.read(text);
+        try {
+            return StrictJson.read(text, MjsonTrees.INSTANCE);
+        } catch (JsonSyntaxException e) {
+            String place = e.hasPlace() ? " at character " + e.character() : "";
+            throw new JsonParseException(e.problem() + place, e);
+        }
     }
 
     /**
-     * Like {@link #read}, and a document that starts with an object or an array must end with it:
-     * mjson stops at the end of the first value and drops whatever follows, which for a file we
-     * rewrite would silently lose that part.
+     * The same as {@link #read}: the strict reader refuses text after the document, which
+     * mjson's own reader dropped (for a file we rewrite, silently losing that part).
      */
     public static Json readWhole(String text) {
-        int end = checkDepth(text);
-        Json json = Json.read(text);
-        if (!json.isObject() && !json.isArray()) {
-            return json;
-        }
-        for (int i = end; i < text.length(); i++) {
-            char c = text.charAt(i);
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
-                throw new JsonParseException("Unexpected text after the JSON document at character " + i);
-            }
-        }
-        return json;
-    }
-
-    /** Where the outermost object or array ends (the index after it), or -1 when it does not. */
-    private static int checkDepth(String text) {
-        int depth = 0;
-        boolean inString = false;
-        for (int i = 0; i < text.length(); i++) {
-            char c = text.charAt(i);
-            if (inString) {
-                if (c == '\\') {
-                    i++;
-                } else if (c == '"') {
-                    inString = false;
-                }
-            } else if (c == '"') {
-                inString = true;
-            } else if (c == '[' || c == '{') {
-                if (++depth > MAX_DEPTH) {
-                    throw new JsonParseException("JSON nested deeper than " + MAX_DEPTH + " levels at character " + i);
-                }
-            } else if (c == ']' || c == '}') {
-                if (--depth == 0) {
-                    return i + 1;
-                }
-            }
-        }
-        return -1;
+        return read(text);
     }
 
     /**
@@ -130,19 +99,9 @@ public final class JsonUtil {
             return OptionalLong.empty();
         }
         if (value.isNumber()) {
-            Object number = value.getValue();
-            java.math.BigDecimal exact = number instanceof java.math.BigDecimal d
-                    ? d
-                    : number instanceof Double || number instanceof Float
-                            ? java.math.BigDecimal.valueOf(((Number) number).doubleValue())
-                            : new java.math.BigDecimal(number.toString());
-            try {
-                long whole = exact.longValueExact();
-                if (whole >= 0) {
-                    return OptionalLong.of(whole);
-                }
-            } catch (ArithmeticException e) {
-                // not whole, or too large: refused below
+            OptionalLong sequence = Sequences.of(value.toString());
+            if (sequence.isPresent()) {
+                return sequence;
             }
         }
         throw new JsonParseException(key + " is not a whole number of at least 0: " + value);

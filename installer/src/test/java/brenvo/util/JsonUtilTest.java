@@ -77,13 +77,13 @@ class JsonUtilTest {
      */
     @Test
     @Timeout(30)
-    void nestingIsLimitedBeforeMjsonRecursesIntoIt() throws Exception {
+    void nestingIsLimitedBeforeTheReaderRecursesIntoIt() throws Exception {
         int limit = JsonUtil.MAX_DEPTH;
         String deepest = "{\"a\":".repeat(limit - 1) + "[1]" + "}".repeat(limit - 1);
         var read = new java.util.concurrent.atomic.AtomicReference<Json>();
         Thread reader = Thread.ofVirtual().start(() -> read.set(JsonUtil.read(deepest)));
         reader.join();
-        assertEquals(Json.read(deepest), read.get());
+        assertEquals(Json.read(deepest).toString(), read.get().toString());
 
         var e = assertThrows(
                 JsonUtil.JsonParseException.class, () -> JsonUtil.read("[".repeat(limit + 1) + "]".repeat(limit + 1)));

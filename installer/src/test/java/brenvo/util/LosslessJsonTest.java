@@ -62,6 +62,43 @@ class LosslessJsonTest {
         assertTrue(e.getMessage().startsWith("doc.json: " + message + " (character "), e.getMessage());
     }
 
+    /** Apart from lone surrogates, strings are written exactly as mjson writes them. */
+    @Test
+    void stringsAreEscapedAsMjsonEscapesThem() {
+        for (int c = 0; c < 0x10000; c++) {
+            if (Character.isSurrogate((char) c)) {
+                continue;
+            }
+            Json json = Json.make("a" + (char) c);
+            assertEquals(json.toString(), LosslessJson.write(json), "character " + Integer.toHexString(c));
+        }
+        assertEquals("\"\ud83d\ude00\"", LosslessJson.write(Json.make("\ud83d\ude00")), "a pair stays a pair");
+    }
+
+    /** Numbers compare by value in one pass over their text, whatever their length or form. */
+    @ParameterizedTest(name = "{0} and {1}: {2}")
+    @CsvSource({
+        "30, 3e1, true",
+        "30, 30.0, true",
+        "30, 0.3E+2, true",
+        "0.03, 3e-2, true",
+        "-0, 0.0e7, true",
+        "1.50, 1.5, true",
+        "30, 3, false",
+        "-30, 30, false",
+        "1e400, 1e401, false",
+        "12345678901234567890123, 1.2345678901234567890123e22, true",
+    })
+    void numbersCompareByValue(String a, String b, boolean equal) throws Exception {
+        Json first = LosslessJson.parse(a, "a");
+        Json second = LosslessJson.parse(b, "b");
+        assertEquals(equal, first.equals(second));
+        assertEquals(equal, second.equals(first));
+        if (equal) {
+            assertEquals(first.hashCode(), second.hashCode());
+        }
+    }
+
     @Test
     void nestingDeeperThanTheLimitIsRefusedWithoutOverflowingTheStack() {
         String deep = "[".repeat(100_000) + "]".repeat(100_000);

@@ -18,6 +18,7 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Optional;
+import java.util.concurrent.atomic.AtomicBoolean;
 import mjson.Json;
 import velmora.common.AtomicFiles;
 
@@ -123,30 +124,30 @@ final class VanillaInstallations {
         if (!Files.isRegularFile(profilesFile)) {
             return;
         }
-        // Read and written like an installation does, so every other value comes back as it was.
-        LosslessJson.Document read = LosslessJson.readFile(profilesFile);
-        byte[] previous = read.original();
-        Json document = read.root();
-        Json profiles = document.isObject() ? document.at("profiles") : null;
-        if (profiles == null || !profiles.isObject() || !profiles.has(installName)) {
-            return;
-        }
-        if (configOfProfile(layout, profiles.at(installName)).isEmpty()) {
-            removal.kept("profile " + installName + " in " + profilesFile);
-            return;
-        }
-        profiles.delAt(installName);
-        byte[] replacement = read.toBytes();
         Path backup = profilesFile.resolveSibling(profilesFile.getFileName() + AtomicFiles.BACKUP_SUFFIX);
-        Optional<byte[]> before = readIfPresent(backup);
-        if (before.isPresent() && sameDocument(before.get(), document)) {
-            replacement = before.get();
+        // Read and written like an installation does, so every other value comes back as it was,
+        // and read again when the launcher writes the file meanwhile.
+        AtomicBoolean theirs = new AtomicBoolean();
+        boolean removed = LosslessJson.update(profilesFile, read -> {
+            Json document = read.root();
+            Json profiles = document.isObject() ? document.at("profiles") : null;
+            if (profiles == null || !profiles.isObject() || !profiles.has(installName)) {
+                return null;
+            }
+            if (configOfProfile(layout, profiles.at(installName)).isEmpty()) {
+                theirs.set(true);
+                return null;
+            }
+            profiles.delAt(installName);
+            Optional<byte[]> before = readIfPresent(backup);
+            // The copy from before the pack's first change stays as it is (only a missing one is written).
+            return before.isPresent() && sameDocument(before.get(), document) ? before.get() : read.toBytes();
+        });
+        if (theirs.get()) {
+            removal.kept("profile " + installName + " in " + profilesFile);
         }
-        if (before.isPresent()) {
-            // The copy from before the pack's first change stays as it is.
-            AtomicFiles.write(profilesFile, replacement);
-        } else {
-            AtomicFiles.replaceKeepingBackup(profilesFile, previous, replacement);
+        if (!removed) {
+            return;
         }
         removal.removed("profile " + installName + " in " + profilesFile);
     }

@@ -168,10 +168,11 @@ public final class VanillaLauncherHandler implements LauncherHandler {
                 top,
                 "Failed to create launcher profile",
                 () -> {
-                    Path profilesFile = layout.profilesFile();
-                    LosslessJson.Document document = LosslessJson.readFile(profilesFile);
-                    LauncherProfiles.addOrUpdate(document.root(), recorded, versionId, Instant::now);
-                    AtomicFiles.replaceKeepingBackup(profilesFile, document.original(), document.toBytes());
+                    // The launcher may write this file meanwhile: update() reads and changes it again then.
+                    LosslessJson.update(layout.profilesFile(), document -> {
+                        LauncherProfiles.addOrUpdate(document.root(), recorded, versionId, Instant::now);
+                        return document.toBytes();
+                    });
                 },
                 "installer.vanilla.task.profile");
     }
