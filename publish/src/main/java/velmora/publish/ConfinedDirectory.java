@@ -48,10 +48,16 @@ final class ConfinedDirectory {
 
     private final Path root;
     private final BeforeRename beforeRename;
+    private final boolean openDirectories;
 
-    ConfinedDirectory(Path root, BeforeRename beforeRename) {
+    /**
+     * @param openDirectories whether to open the directories where the platform can (tests of the
+     *                        path-checking way, which Windows takes, give false)
+     */
+    ConfinedDirectory(Path root, BeforeRename beforeRename, boolean openDirectories) {
         this.root = root;
         this.beforeRename = beforeRename;
+        this.openDirectories = openDirectories;
     }
 
     /** A file written under a temporary name in its own directory, not yet in place. */
@@ -68,11 +74,13 @@ final class ConfinedDirectory {
         List<String> parts = parts(path);
         // The update directory itself is the maintainer's choice, made on first publish.
         Files.createDirectories(root);
-        DirectoryStream<Path> top = Files.newDirectoryStream(root);
-        if (top instanceof SecureDirectoryStream<Path> secure) {
-            return SecureStaged.create(secure, root, parts, path, bytes);
+        if (openDirectories) {
+            DirectoryStream<Path> top = Files.newDirectoryStream(root);
+            if (top instanceof SecureDirectoryStream<Path> secure) {
+                return SecureStaged.create(secure, root, parts, path, bytes);
+            }
+            top.close();
         }
-        top.close();
         return PlainStaged.create(this, parts, path, bytes);
     }
 

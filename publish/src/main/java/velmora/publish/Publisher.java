@@ -18,10 +18,12 @@ import velmora.common.Sha256;
  * The publishing steps on an update directory. Inputs are taken as given;
  * {@link Inputs} checks what a maintainer types before anything is written.
  *
- * <p>Every subchannel description is signed with its own name and a sequence one
- * above the highest of the directory, and every agent descriptor with a sequence
- * one above the descriptor it replaces: installations record both and refuse to
- * move to an older document, so a replayed document cannot move them back.
+ * <p>Every subchannel description is signed with its own name and a sequence above
+ * the highest of the directory, and every agent descriptor with a sequence above the
+ * descriptor it replaces: installations record both and refuse to move to an older
+ * document, so a replayed document cannot move them back. Without a sequence given,
+ * the next is one above (the test kit counts so); the tool's commands give one from
+ * {@link NextSequence}, so a rebuilt directory continues above an earlier one.
  */
 public final class Publisher {
     private final UpdateDirectory directory;

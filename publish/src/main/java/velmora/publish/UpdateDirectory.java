@@ -27,13 +27,16 @@ public final class UpdateDirectory {
     private final ConfinedDirectory files;
 
     public UpdateDirectory(Path root) {
-        this(root, path -> {});
+        this(root, path -> {}, true);
     }
 
-    /** @param beforeRename called just before each file is renamed into place */
-    UpdateDirectory(Path root, ConfinedDirectory.BeforeRename beforeRename) {
+    /**
+     * @param beforeRename    called just before each file is renamed into place
+     * @param openDirectories false to check paths instead of opening directories, as on Windows
+     */
+    UpdateDirectory(Path root, ConfinedDirectory.BeforeRename beforeRename, boolean openDirectories) {
         this.root = root.toAbsolutePath().normalize();
-        this.files = new ConfinedDirectory(this.root, beforeRename);
+        this.files = new ConfinedDirectory(this.root, beforeRename, openDirectories);
     }
 
     public Path root() {

@@ -25,13 +25,22 @@ class LinkSwappedInTest {
     @TempDir
     Path dir;
 
-    @ParameterizedTest(name = "{0} swapped during {1}")
+    /**
+     * Where the platform opens directories (here), and the way Windows takes, which checks the path
+     * again before the rename: there a temporary file may stay in the directory moved away, but
+     * nothing passes through the link either.
+     */
+    @ParameterizedTest(name = "{0} swapped during {1}, directories opened: {2}")
     @CsvSource({
-        "subchannel/spring, subchannel",
-        "subchannel,        subchannel",
-        "agent,             agent",
+        "subchannel/spring, subchannel, true",
+        "subchannel,        subchannel, true",
+        "agent,             agent,      true",
+        "subchannel/spring, subchannel, false",
+        "subchannel,        subchannel, false",
+        "agent,             agent,      false",
     })
-    void nothingLandsOutsideTheUpdateDirectory(String swapped, String command) throws Exception {
+    void nothingLandsOutsideTheUpdateDirectory(String swapped, String command, boolean openDirectories)
+            throws Exception {
         Path root = dir.resolve("service");
         Path outside = Files.createDirectories(dir.resolve("outside/target"));
         Path movedAway = dir.resolve("outside/moved");
@@ -42,12 +51,15 @@ class LinkSwappedInTest {
         Files.createDirectories(root.resolve("agent"));
 
         boolean[] done = {false};
-        UpdateDirectory racing = new UpdateDirectory(root, path -> {
-            if (done[0]) return;
-            done[0] = true;
-            Files.move(root.resolve(swapped), movedAway);
-            Files.createSymbolicLink(root.resolve(swapped), outside);
-        });
+        UpdateDirectory racing = new UpdateDirectory(
+                root,
+                path -> {
+                    if (done[0]) return;
+                    done[0] = true;
+                    Files.move(root.resolve(swapped), movedAway);
+                    Files.createSymbolicLink(root.resolve(swapped), outside);
+                },
+                openDirectories);
         Publisher publisher = new Publisher(racing, key);
         PublishException failure = assertThrows(PublishException.class, () -> {
             if (command.equals("subchannel")) publisher.subchannel("spring", info);
@@ -57,7 +69,12 @@ class LinkSwappedInTest {
         assertTrue(done[0], "the link was swapped in before a rename");
         assertTrue(failure.getMessage().contains("changed while it was being written"), failure.getMessage());
         assertEquals(List.of(), files(outside), "nothing is written through the link");
-        assertEquals(List.of(), files(movedAway).stream().filter(ours()).toList(), "nothing of ours stays");
+        List<String> left = files(movedAway).stream().filter(ours()).toList();
+        if (openDirectories) {
+            assertEquals(List.of(), left, "nothing of ours stays");
+        } else {
+            assertTrue(left.stream().allMatch(name -> name.endsWith(".tmp")), left.toString());
+        }
     }
 
     /** Files this change wrote or left: the new documents and temporary files, not those there before. */
