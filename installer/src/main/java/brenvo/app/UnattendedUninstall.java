@@ -1,11 +1,15 @@
 package brenvo.app;
 
+import brenvo.installer.InstalledPack;
 import brenvo.installer.Launcher;
 import brenvo.installer.LauncherHandler;
 import brenvo.installer.LauncherType;
 import brenvo.installer.PackRemoval;
 import java.io.IOException;
 import java.io.PrintStream;
+import java.util.List;
+import java.util.Optional;
+import java.util.stream.Collectors;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 
@@ -26,7 +30,7 @@ final class UnattendedUninstall {
     int run(UnattendedOptions options) throws UnattendedRefusal {
         Launcher launcher = LauncherArgument.resolve(options.launcher().orElseThrow(), environment);
         LauncherHandler handler = environment.handlers().apply(launcher.launcherType());
-        String installName = options.installName().orElse(App.DEFAULT_AGENT_CONFIG.installName());
+        String installName = chooseInstallation(options, handler.findInstallations(launcher.path()), launcher);
         boolean official = launcher.launcherType() != LauncherType.PRISM;
         if (official && environment.launcherOpen().getAsBoolean()) {
             if (!options.yes()) {
@@ -55,5 +59,37 @@ final class UnattendedUninstall {
         out.println("The modpack has been uninstalled.");
         out.flush();
         return 0;
+    }
+
+    /**
+     * The installation to remove. Without a name: the one installation of the pack in the
+     * launcher, whatever its name; with several, none is guessed. A name that is not
+     * installed while others are is a mistake, not "nothing to remove". With none installed,
+     * the name (or the preset's) still clears what an interrupted installation left.
+     */
+    private static String chooseInstallation(UnattendedOptions options, List<InstalledPack> found, Launcher launcher)
+            throws UnattendedRefusal {
+        Optional<String> named = options.installName();
+        if (found.isEmpty()) {
+            return named.orElse(App.DEFAULT_AGENT_CONFIG.installName());
+        }
+        if (named.isEmpty()) {
+            if (found.size() == 1) {
+                return found.get(0).installName();
+            }
+            throw new UnattendedRefusal(launcher + " holds " + found.size() + " installations of the modpack: "
+                    + names(found) + "; say which with --profile-name. Nothing was changed.");
+        }
+        if (found.stream().noneMatch(pack -> pack.installName().equals(named.get()))) {
+            throw new UnattendedRefusal("no installation named " + named.get() + " in " + launcher
+                    + "; installed there: " + names(found) + ". Nothing was changed.");
+        }
+        return named.get();
+    }
+
+    private static String names(List<InstalledPack> found) {
+        return found.stream()
+                .map(pack -> pack.installName() + " (\"" + pack.shownName() + "\")")
+                .collect(Collectors.joining(", "));
     }
 }

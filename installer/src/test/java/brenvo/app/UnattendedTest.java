@@ -269,6 +269,48 @@ class UnattendedTest {
         assertTrue(Files.exists(prismRoot.resolve("instances/mine/instance.cfg")));
     }
 
+    @Test
+    void uninstallTakesTheOneInstallationWhateverItsNameAndNeverGuessesBetweenSeveral() throws Exception {
+        Path home = playerHome(sandbox.resolve("home"));
+        String vanilla = "VANILLA=" + root(home, "VANILLA");
+        assertEquals(
+                0,
+                runHere(home, false, "--install", "--launcher", vanilla, "--profile-name", "Computer Club")
+                        .status());
+        assertEquals(0, runHere(home, false, "--install", "--launcher", vanilla).status());
+        Map<String, String> both = files(home);
+        String installed = "computer-club (\"Computer Club\"), velmora (\"Velmora\")";
+
+        record Refused(String[] args, String message) {}
+        for (Refused refused : List.of(
+                new Refused(
+                        new String[] {"--uninstall", "--launcher", vanilla},
+                        "error: Minecraft Launcher at " + root(home, "VANILLA")
+                                + " holds 2 installations of the modpack: " + installed
+                                + "; say which with --profile-name. Nothing was changed."),
+                new Refused(
+                        new String[] {"--uninstall", "--launcher", vanilla, "--profile-name", "Other Club"},
+                        "error: no installation named other-club in Minecraft Launcher at " + root(home, "VANILLA")
+                                + "; installed there: " + installed + ". Nothing was changed."))) {
+            Ending ending = runHere(home, false, refused.args());
+            assertEquals(1, ending.status(), ending.stderr());
+            assertEquals(refused.message(), ending.stderr().strip());
+            assertEquals(both, files(home));
+        }
+
+        Ending named = runHere(home, false, "--uninstall", "--launcher", vanilla, "--profile-name", "Velmora");
+        assertEquals(0, named.status(), named.stderr());
+        Ending theOne = runHere(home, false, "--uninstall", "--launcher", vanilla);
+        assertEquals(0, theOne.status(), theOne.stderr());
+        assertTrue(theOne.stdout().startsWith("Removing computer-club from "), theOne.stdout());
+        assertEquals(
+                List.of("mine"),
+                List.copyOf(Json.read(Files.readString(Path.of(root(home, "VANILLA"), "launcher_profiles.json")))
+                        .at("profiles")
+                        .asJsonMap()
+                        .keySet()));
+    }
+
     private static List<Path> list(Path dir) {
         try (Stream<Path> entries = Files.list(dir)) {
             return entries.sorted().toList();
