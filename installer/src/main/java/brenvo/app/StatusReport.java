@@ -6,6 +6,7 @@ import brenvo.util.Lang;
 import java.io.PrintStream;
 import java.util.List;
 import java.util.Optional;
+import java.util.OptionalLong;
 import mjson.Json;
 
 /** What {@code --status} found: each launcher with its installations, as JSON or as lines of text. */
@@ -36,6 +37,8 @@ record StatusReport(List<StatusReport.LauncherStatus> launchers) {
                     .set("kind", pack.kind())
                     .set("location", pack.location().toString())
                     .set("subchannel", pack.config().subchannelName())
+                    .set("sequence", orNull(pack.config().subchannelInfo().sequence()))
+                    .set("agentSequence", orNull(pack.config().agentSequence()))
                     .set("updateUrl", pack.config().subchannelInfo().updateUriPrefix())
                     .set("latestSubchannel", latestSubchannel.map(Json::make).orElse(Json.nil()))
                     .set(
@@ -49,8 +52,12 @@ record StatusReport(List<StatusReport.LauncherStatus> launchers) {
             String newer = newerSubchannelWaits()
                     .map(waits -> waits ? "newer subchannel waits: " + latestSubchannel.orElseThrow() : "up to date")
                     .orElseGet(() -> "could not ask the update service: " + updateCheckError.orElse(""));
-            return "installed as \"" + pack.shownName() + "\" (" + pack.kind() + " " + pack.installName()
-                    + "), subchannel " + pack.config().subchannelName() + ", " + newer;
+            return "installed as \"" + pack.shownName() + "\" (" + pack.kind() + " " + pack.installName() + "), "
+                    + InstalledState.describe(pack.config()) + ", " + newer;
+        }
+
+        private static Json orNull(OptionalLong value) {
+            return value.isPresent() ? Json.make(value.getAsLong()) : Json.nil();
         }
     }
 

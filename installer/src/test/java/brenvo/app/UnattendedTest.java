@@ -415,7 +415,8 @@ class UnattendedTest {
                 List.of(
                         "Minecraft Launcher from Microsoft Store at " + root(home, "XBOX") + ": not installed",
                         "Minecraft Launcher at " + root(home, "VANILLA")
-                                + ": installed as \"Velmora\" (profile velmora), " + "subchannel stable, up to date",
+                                + ": installed as \"Velmora\" (profile velmora), "
+                                + "subchannel stable (sequence 1), agent sequence 1, up to date",
                         "Prism Launcher at " + root(home, "PRISM") + ": not installed"),
                 current.stdout().lines().toList());
 
@@ -440,6 +441,8 @@ class UnattendedTest {
             assertEquals("velmora", pack.at("installName").asString());
             assertEquals("Velmora", pack.at("profileName").asString());
             assertEquals("stable", pack.at("subchannel").asString());
+            assertEquals(1, pack.at("sequence").asLong());
+            assertEquals(1, pack.at("agentSequence").asLong());
             assertEquals("autumn", pack.at("latestSubchannel").asString());
             assertTrue(pack.at("newerSubchannelWaits").asBoolean());
         } finally {
@@ -468,7 +471,8 @@ class UnattendedTest {
         assertTrue(
                 status.stdout()
                         .startsWith("Prism Launcher at " + root(home, "PRISM") + ": installed as \"Velmora\" "
-                                + "(instance velmora), subchannel stable, could not ask the update service: "),
+                                + "(instance velmora), subchannel stable (sequence 1), agent sequence 1, could not ask the"
+                                + " update service: "),
                 status.stdout());
     }
 

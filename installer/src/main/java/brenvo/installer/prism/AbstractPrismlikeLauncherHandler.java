@@ -3,6 +3,7 @@ package brenvo.installer.prism;
 import brenvo.installer.AppFramework;
 import brenvo.installer.InstallJob;
 import brenvo.installer.InstallLayout;
+import brenvo.installer.InstallOver;
 import brenvo.installer.InstallPaths;
 import brenvo.installer.InstalledPack;
 import brenvo.installer.LauncherHandler;
@@ -86,10 +87,10 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
                 app, "installer.prism.task.installing", 7, top -> installSteps(top, agentConfig, launcherPath, app));
     }
 
-    private void installSteps(AppFramework.Task top, AgentConfig config, Path launcherPath, AppFramework app)
+    private void installSteps(AppFramework.Task top, AgentConfig requested, Path launcherPath, AppFramework app)
             throws Exception {
-        InstallPaths.checkInstallName(config.installName());
-        PrismLayout layout = new PrismLayout(launcherPath, config.installName());
+        InstallPaths.checkInstallName(requested.installName());
+        PrismLayout layout = new PrismLayout(launcherPath, requested.installName());
         InstallLayout files = layout.files();
         Path libraries = files.agentDir();
         // Prism hands Java the agent by the absolute path of the instance's libraries, and Java cuts
@@ -101,7 +102,9 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
         // Prism's own running state is not checked: the step only asks the user to close it.
         InstallJob.step(top, null, () -> {}, "installer.prism.task.launcherclose", launcherName);
 
-        Optional<Verifier> verifier = Verifier.create(config.subchannelInfo().publicKey());
+        Optional<Verifier> verifier = Verifier.create(requested.subchannelInfo().publicKey());
+        // Over an installation that is there, only forward: the agent's rule, with the agent's words.
+        AgentConfig config = InstallOver.forward(findInstallations(launcherPath), requested);
         Path gameDir = files.workingDir();
 
         // The configuration written into the instance records the sequence of the agent installed.

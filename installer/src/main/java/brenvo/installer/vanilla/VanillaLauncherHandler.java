@@ -4,6 +4,7 @@ import brenvo.installer.AppFramework;
 import brenvo.installer.HostEnvironment;
 import brenvo.installer.InstallJob;
 import brenvo.installer.InstallLayout;
+import brenvo.installer.InstallOver;
 import brenvo.installer.InstallPaths;
 import brenvo.installer.InstalledPack;
 import brenvo.installer.LauncherHandler;
@@ -95,10 +96,10 @@ public final class VanillaLauncherHandler implements LauncherHandler {
                 app, "installer.vanilla.task.installing", 6, top -> installSteps(top, agentConfig, launcherPath, app));
     }
 
-    private void installSteps(AppFramework.Task top, AgentConfig config, Path launcherPath, AppFramework app)
+    private void installSteps(AppFramework.Task top, AgentConfig requested, Path launcherPath, AppFramework app)
             throws Exception {
-        InstallPaths.checkInstallName(config.installName());
-        VanillaLayout layout = new VanillaLayout(launcherPath, config.installName(), profilesFileName);
+        InstallPaths.checkInstallName(requested.installName());
+        VanillaLayout layout = new VanillaLayout(launcherPath, requested.installName(), profilesFileName);
         InstallLayout files = layout.files();
         String agentOptionPath = InstallPaths.agentOptionPath(
                 launcherPath, files.agentArchive(), OperatingSystem.CURRENT, ShortPaths::of);
@@ -113,7 +114,9 @@ public final class VanillaLauncherHandler implements LauncherHandler {
                 },
                 "installer.vanilla.task.launcherclose");
 
-        Optional<Verifier> verifier = Verifier.create(config.subchannelInfo().publicKey());
+        Optional<Verifier> verifier = Verifier.create(requested.subchannelInfo().publicKey());
+        // Over an installation that is there, only forward: the agent's rule, with the agent's words.
+        AgentConfig config = InstallOver.forward(findInstallations(launcherPath), requested);
         String versionId = VersionDocument.versionId(config);
 
         // The configuration written into the launcher records the sequence of the agent installed.
