@@ -104,8 +104,15 @@ public final class App extends ForwardingExecutorService implements AppFramework
     }
 
     public static void main(String[] args) throws InterruptedException {
+        if (Help.isRequested(args)) {
+            closeSplash();
+            System.out.print(Help.TEXT);
+            return;
+        }
         LOGGER.info("Velmora Installer starting");
-        if (Unattended.isRequested(args)) {
+        // The mode word of the argument rules wins: the agent's updater command line stays the
+        // updater's whatever else it holds.
+        if (!CommandLine.asksForUpdaterMode(args) && Unattended.isRequested(args)) {
             // No window and no display: nothing of the windowing toolkit is touched on this path,
             // but the splash picture that Java's launcher put up on a display is taken down.
             closeSplash();

@@ -41,11 +41,16 @@ record CommandLine(Optional<List<Launcher>> launchers, Optional<AgentConfig> age
             logger.warn("--agent-config was given but no agent config provided");
         }
 
-        boolean update = words.contains("--update");
+        boolean update = asksForUpdaterMode(args);
         if (update) {
             logger.info("Going to run in updater mode");
         }
         return new CommandLine(launchers, agentConfig, update);
+    }
+
+    /** True when the arguments hold {@code --update}, the one word that chooses a mode. */
+    static boolean asksForUpdaterMode(String[] args) {
+        return Arrays.asList(args).contains("--update");
     }
 
     /** The argument after the first occurrence of {@code option}, when there is one. */

@@ -17,10 +17,13 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.Optional;
 import java.util.concurrent.TimeUnit;
+import java.util.stream.Stream;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.api.io.TempDir;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.MethodSource;
 import velmora.testkit.World;
 import velmora.testkit.fabric.FabricMetaService;
 import velmora.testkit.update.UpdateService;
@@ -173,13 +176,34 @@ class AppProcessTest {
         }
     }
 
-    @Test
-    void updaterModeTakesItsArgumentsInAnyOrderAndClosesWithZero() throws Exception {
+    /**
+     * Argument orders around the three words; the words of the modes without a window change
+     * nothing when --update, the mode word, is there.
+     */
+    static Stream<List<String>> updaterCommandLines() {
+        return Stream.of(
+                List.of("--agent-config", "CONFIG", "--update", "--launchers", "LAUNCHERS"),
+                List.of("--update", "--launchers", "LAUNCHERS", "--agent-config", "CONFIG", "--status"),
+                List.of(
+                        "--install",
+                        "--uninstall",
+                        "--launchers",
+                        "LAUNCHERS",
+                        "--update",
+                        "--agent-config",
+                        "CONFIG"));
+    }
+
+    @ParameterizedTest
+    @MethodSource("updaterCommandLines")
+    void updaterModeTakesItsArgumentsInAnyOrderAndClosesWithZero(List<String> words) throws Exception {
         Path home = homeWithLauncher();
         AgentConfig config = App.DEFAULT_AGENT_CONFIG.withInstallName("given", "Given");
         String launchers = Launcher.toString(List.of(new Launcher(LauncherType.VANILLA, home.resolve(".minecraft"))));
-        Ending ending =
-                run(home, "close-updater", "--agent-config", config.toBase64(), "--update", "--launchers", launchers);
+        String[] args = words.stream()
+                .map(word -> word.replace("CONFIG", config.toBase64()).replace("LAUNCHERS", launchers))
+                .toArray(String[]::new);
+        Ending ending = run(home, "close-updater", args);
         assertEquals(0, ending.status(), ending.stderr());
         assertTrue(ending.stdout().contains("updater window: shown"), ending.stdout());
         assertTrue(ending.stdout().contains("installer window: never"), ending.stdout());
