@@ -16,6 +16,7 @@ import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 import org.slf4j.event.Level;
 import velmora.common.FutureFailures;
+import velmora.common.proxy.ProxyRule;
 
 /**
  * A service reached at one or more base addresses, tried in order: the first
@@ -24,6 +25,12 @@ import velmora.common.FutureFailures;
  */
 public abstract class AbstractMeta {
     private static final Logger LOGGER = LoggerFactory.getLogger(AbstractMeta.class);
+
+    static {
+        // Before any request is built: building one loads Java's HTTP client, which reads whether
+        // a proxy may get Basic credentials on a tunnel only then.
+        ProxyRule.forThisMachine();
+    }
 
     protected final HttpClient httpClient;
     protected final List<String> metaServers;

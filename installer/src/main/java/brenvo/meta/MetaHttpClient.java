@@ -1,7 +1,9 @@
 package brenvo.meta;
 
 import com.github.mizosoft.methanol.Methanol;
+import java.net.Authenticator;
 import java.net.http.HttpClient;
+import java.util.Optional;
 import java.util.concurrent.Executor;
 import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.stream.Collectors;
@@ -53,9 +55,10 @@ public final class MetaHttpClient {
                     "Requests go through the proxy {} where it applies",
                     proxies.proxies().stream().map(ProxyAddress::described).collect(Collectors.joining(", ")));
         }
+        // Before anything of Java's HTTP client is loaded: it reads the tunnel authentication setting once.
+        Optional<Authenticator> authenticator = proxies.authenticator();
         Methanol.Builder builder = Methanol.newBuilder();
-        // Before the client is built: Java reads the tunnel authentication setting once, then.
-        proxies.authenticator().ifPresent(builder::authenticator);
+        authenticator.ifPresent(builder::authenticator);
         return builder.proxy(proxies)
                 .interceptor(new ProxiedRequests(proxies))
                 .interceptor(new HttpDeadlines(limits, clock))

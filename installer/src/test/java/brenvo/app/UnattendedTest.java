@@ -123,6 +123,13 @@ class UnattendedTest {
      * given; {@code jvmOptions} name the services.
      */
     static Ending runApp(Path home, Path scratch, List<String> jvmOptions, String... args) throws Exception {
+        return runApp(home, scratch, jvmOptions, Map.of(), args);
+    }
+
+    /** The same with these variables added to its environment. */
+    static Ending runApp(
+            Path home, Path scratch, List<String> jvmOptions, Map<String, String> environment, String... args)
+            throws Exception {
         List<String> command = new ArrayList<>(List.of(
                 Path.of(System.getProperty("java.home"), "bin", "java").toString(),
                 "-Djava.awt.headless=true",
@@ -139,6 +146,7 @@ class UnattendedTest {
         builder.environment().remove("DISPLAY");
         builder.environment().remove("WAYLAND_DISPLAY");
         builder.environment().remove("XAUTHORITY");
+        builder.environment().putAll(environment);
         Process process = builder.start();
         if (!process.waitFor(90, TimeUnit.SECONDS)) {
             process.destroyForcibly();

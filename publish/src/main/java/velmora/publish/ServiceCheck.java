@@ -77,7 +77,7 @@ public final class ServiceCheck {
     ServiceCheck(String base, String givenKey, PrintStream out, ProxyRule proxies, Expected expected) {
         this.proxies = proxies;
         this.expected = expected;
-        this.client = ProxiedClient.configure(HttpClient.newBuilder(), proxies)
+        this.client = ProxiedClient.builder(proxies)
                 .followRedirects(HttpClient.Redirect.NORMAL)
                 .connectTimeout(TIME_LIMIT)
                 .build();

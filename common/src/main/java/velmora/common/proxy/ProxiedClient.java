@@ -11,9 +11,14 @@ import java.util.Optional;
 public final class ProxiedClient {
     private ProxiedClient() {}
 
-    /** Sets the rule and, for a proxy with credentials, the authenticator; call before {@code build()}. */
-    public static HttpClient.Builder configure(HttpClient.Builder builder, ProxyRule rule) {
-        rule.authenticator().ifPresent(builder::authenticator);
+    /**
+     * A builder with the rule and, for a proxy with credentials, the authenticator. The authenticator
+     * comes first: Java's HTTP client reads the tunnel authentication setting once, when first loaded.
+     */
+    public static HttpClient.Builder builder(ProxyRule rule) {
+        Optional<java.net.Authenticator> authenticator = rule.authenticator();
+        HttpClient.Builder builder = HttpClient.newBuilder();
+        authenticator.ifPresent(builder::authenticator);
         return builder.proxy(rule);
     }
 

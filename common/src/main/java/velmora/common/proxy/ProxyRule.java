@@ -42,7 +42,9 @@ public final class ProxyRule extends ProxySelector {
 
     /**
      * This process's rule, read once: the environment, and on Windows the current user's Internet
-     * Settings unless the variables already name a proxy for both schemes.
+     * Settings unless the variables already name a proxy for both schemes. Call it before the first
+     * request or client is made: with a proxy that carries credentials it lets Java's HTTP client
+     * send Basic on tunnels, a setting that client reads only once, when it is first loaded.
      */
     public static ProxyRule forThisMachine() {
         ProxyRule rule = thisMachine;
@@ -50,7 +52,11 @@ public final class ProxyRule extends ProxySelector {
             synchronized (ProxyRule.class) {
                 rule = thisMachine;
                 if (rule == null) {
-                    thisMachine = rule = read(System.getenv());
+                    rule = read(System.getenv());
+                    if (rule.proxies().stream().anyMatch(ProxyAddress::hasCredentials)) {
+                        TunnelAuthentication.allowBasic();
+                    }
+                    thisMachine = rule;
                 }
             }
         }
@@ -116,10 +122,8 @@ public final class ProxyRule extends ProxySelector {
      * process-wide permission for Basic on tunnels that it depends on; none without credentials.
      */
     public Optional<Authenticator> authenticator() {
-        List<ProxyAddress> withCredentials =
-                proxies().stream().filter(ProxyAddress::hasCredentials).toList();
-        if (withCredentials.isEmpty()) return Optional.empty();
+        if (proxies().stream().noneMatch(ProxyAddress::hasCredentials)) return Optional.empty();
         TunnelAuthentication.allowBasic();
-        return Optional.of(new ProxyAuthenticator(withCredentials));
+        return Optional.of(new ProxyAuthenticator(this));
     }
 }

@@ -15,22 +15,28 @@ import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 
 class ProxyCredentialsTest {
-    private final ProxyRule rule = ProxyRule.of(Map.of("HTTPS_PROXY", "http://pupil:s3cret@proxy.school:3128"), null);
+    private final ProxyRule rule = ProxyRule.of(
+            Map.of("HTTPS_PROXY", "http://pupil:s3cret@proxy.school:3128", "NO_PROXY", "intranet.school"), null);
 
-    @ParameterizedTest(name = "{0} {1}:{2} {3} -> {4}")
+    /** Who asks, for which host, port and protocol ("socket" for a tunnel's target), and the answer. */
+    @ParameterizedTest(name = "{0} {1}:{2} {3} {4} -> {5}")
     @CsvSource({
-        "PROXY, proxy.school, 3128, Basic, pupil",
-        "PROXY, PROXY.school, 3128, basic, pupil",
+        "PROXY, proxy.school, 3128, http, Basic, pupil",
+        "PROXY, PROXY.school, 3128, http, basic, pupil",
+        "PROXY, updates.example, 443, socket, Basic, pupil",
         // a server asking (401) never gets the proxy's password, nor another host or port
-        "SERVER, proxy.school, 3128, Basic, -",
-        "PROXY, evil.example, 3128, Basic, -",
-        "PROXY, proxy.school, 8080, Basic, -",
-        "PROXY, proxy.school, 3128, Digest, -",
+        "SERVER, proxy.school, 3128, http, Basic, -",
+        "PROXY, evil.example, 3128, http, Basic, -",
+        "PROXY, proxy.school, 8080, http, Basic, -",
+        "PROXY, proxy.school, 3128, http, Digest, -",
+        // a tunnel to a host that NO_PROXY sends direct has no proxy to answer
+        "PROXY, intranet.school, 443, socket, Basic, -",
     })
-    void answersOnlyTheProxyItself(RequestorType asker, String host, int port, String scheme, String expected) {
+    void answersOnlyTheProxyItself(
+            RequestorType asker, String host, int port, String protocol, String scheme, String expected) {
         Authenticator authenticator = rule.authenticator().orElseThrow();
         PasswordAuthentication answer = Authenticator.requestPasswordAuthentication(
-                authenticator, host, null, port, "http", "realm", scheme, null, asker);
+                authenticator, host, null, port, protocol, "realm", scheme, null, asker);
         if (expected.equals("-")) {
             assertNull(answer);
         } else {
