@@ -27,7 +27,7 @@ source "$(dirname "$0")/lib/common.sh"
 work="$top/build/e2e-download"
 mkdir -p "$work"
 
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(free_port)
 base="http://127.0.0.1:$port"
 
 # A stand-in whose metadata service is the test kit.

@@ -13,7 +13,7 @@ mkdir -p "$work"
 
 win() { echo "Z:${1//\//\\}"; }  # a Unix path as Wine sees it
 
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(free_port)
 base="http://127.0.0.1:$port"
 
 # The product, pointed at the test kit, and the PE helper that plays javaw.exe.

@@ -53,7 +53,7 @@ leg_install_into_the_official_launcher() {
   # The pack is in the official launcher: a profile naming a version whose document is there.
   game_dir="$home/.minecraft"
   local profiles="$game_dir/launcher_profiles.json"
-  version=$(python3 -c 'import json,sys; p=json.load(open(sys.argv[1]))["profiles"]; print(next(iter(p.values()))["lastVersionId"] if p else "")' "$profiles" 2>/dev/null || true)
+  version=$(profile_field "$profiles" lastVersionId 2>/dev/null || true)
   [ -n "$version" ] || { fail "no profile in launcher_profiles.json"; return 1; }
   [ -s "$game_dir/versions/$version/$version.json" ] || fail "no version document for $version"
   grep -q -- '-javaagent:' "$game_dir/versions/$version/$version.json" "$profiles" \

@@ -33,6 +33,7 @@ if [ "${1:-}" != --inner ]; then
 fi
 source "$(dirname "$0")/lib/common.sh"
 source "$top/tests/e2e/lib/wine.sh"
+source "$top/tests/e2e/lib/windows-journey.sh"
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY ALL_PROXY all_proxy
 legs=${WINDOWS_LEGS:-download discovery natives game prism}
 dist="$top/build/dist"
@@ -46,14 +47,8 @@ runtime=$("$top/scripts/windows-java.sh")
 wineserver -p
 at_exit 'wineserver -k 2>/dev/null'
 
-leg_started=0
-leg_name=
-leg_begin() { leg_name=$1; leg_started=$(date +%s.%N); echo "--- $1"; }
-leg_end() { awk -v a="$leg_started" -v b="$(date +%s.%N)" -v n="$leg_name" 'BEGIN { printf "%s %.1f\n", n, b - a }' >>"$work/leg-times"; }
-wanted() { [[ " $legs " == *" $1 "* ]]; }
-
 # The local world on a port fixed before the .exe is built for it.
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(free_port)
 base="http://127.0.0.1:$port"
 rm -rf "$work/update" "$work/key.pem"
 "$top/scripts/testkit.sh" start "$work/kit" -Dvelmora.testkit.runtime.windows-x64="$runtime" \
@@ -96,60 +91,6 @@ user_env() {
     "set \"TMP=$profile_win\\AppData\\Local\\Temp\"" "set JAVA_HOME=" 'set "PATH=C:\windows\system32;C:\windows"' \
     "set \"JAVA_TOOL_OPTIONS=$props${driver_option:+ $driver_option}\""
 }
-strip_log() { tr -d '\r' <"$1" | sed 's/\x1b\[[0-9;]*m//g'; }
-
-# The window driver (scripts/window-driver.sh) plays a person at the windows
-# inside the Windows JVM: loaded through JAVA_TOOL_OPTIONS, so into the JVMs
-# the .exe or the agent start too, acting only in the one whose command line
-# holds the script's "jvm" word. Every path it reads is in Windows form.
-driver_jar=$("$top/scripts/window-driver.sh" "$top/build/window-driver")
-driver_option=
-# driven NAME JVM: reads steps from standard input for the JVM whose command line
-# holds JVM; sets $report and $driver_option, which user_env adds to JAVA_TOOL_OPTIONS.
-driven() {
-  local steps="$work/steps/$1.steps"
-  report="$work/steps/$1.report"
-  mkdir -p "$work/steps"
-  rm -f "$report"
-  { printf 'jvm %s\nreport "%s"\nscreenshots "%s"\nlimit 180\n' "$2" "$(winpath "$report")" "$(winpath "$shots")"; cat; } >"$steps"
-  driver_option="-javaagent:$(winpath "$driver_jar")=$(winpath "$steps")"
-}
-# steps_done NAME: the driver went through every step (else a failure naming how far it got).
-steps_done() {
-  [ "$(tail -n 1 "$report" 2>/dev/null)" = done ] || fail "$1: the person at the windows: $(tail -n 1 "$report" 2>/dev/null || echo 'no report')"
-}
-
-# installer_steps PREFIX CHOICE: a person at the installer's windows, screenshots
-# windows-PREFIX-*: the launcher choice takes CHOICE (some text of its entry; none
-# when no choice shows), Install, the done box. With SETTINGS_NAME, Settings
-# first gets that text added to the profile name; QUESTION=ok|cancel answers
-# the launcher-open question.
-installer_steps() {
-  local p="windows-$1"
-  if [ "$2" != none ]; then
-    printf '%s\n' "window LauncherSelectionDialog" "screenshot $p-1-launcher-choice" "choose \"$2\"" \
-      "screenshot $p-1-launcher-chosen" "click Select"
-  fi
-  printf '%s\n' "window InstallerForm" "screenshot $p-2-installer"
-  if [ -n "${SETTINGS_NAME:-}" ]; then
-    printf '%s\n' "click Settings" "window SettingsDialog" "type \"$SETTINGS_NAME\"" "screenshot $p-2-settings" \
-      "click OK" "window InstallerForm"
-  fi
-  echo "click Install"
-  if [ -n "${QUESTION:-}" ]; then
-    printf '%s\n' "message-box" "expect \"seems to be open\"" "screenshot $p-3-question"
-    if [ "$QUESTION" = cancel ]; then echo "click Cancel"; return; fi
-    echo "click OK"
-  fi
-  printf '%s\n' "message-box" "expect \"The modpack has been installed.\"" "screenshot $p-4-done" "click OK"
-}
-
-# run_driven BAT OUT NAME: runs the batch file, bounded; its status is in $status.
-run_driven() {
-  timeout 900 bash -c 'source "$1"; run_bat "$2"' _ "$top/tests/e2e/lib/wine.sh" "$1" >"$2" 2>&1 && status=0 || status=$?
-  steps_done "$3"
-}
-
 # --- The runtime download, the installer window and the installation -------
 version=
 if wanted download; then
@@ -172,23 +113,13 @@ if wanted download; then
   done
   # The version the profile names, its document attaching the agent by a Windows path.
   profiles="$appdata/.minecraft/launcher_profiles.json"
-  version=$(python3 -c 'import json,sys; p=json.load(open(sys.argv[1]))["profiles"]; print(next(iter(p.values()))["lastVersionId"] if p else "")' "$profiles" 2>/dev/null || true)
+  version=$(profile_field "$profiles" lastVersionId 2>/dev/null || true)
   if [ -z "$version" ]; then
     fail "download: no profile in launcher_profiles.json"
   else
-    document="$appdata/.minecraft/versions/$version/$version.json"
-    python3 - "$document" "$appdata_win\\.minecraft\\" <<'PY' || fail "download: the version document's paths are not Windows paths"
-import json, sys
-jvm = json.load(open(sys.argv[1], encoding="utf-8"))["arguments"]["jvm"]
-agent = [a for a in jvm if isinstance(a, str) and a.startswith("-javaagent:")]
-mods = [a for a in jvm if isinstance(a, str) and a.startswith("-Dfabric.modsFolder=")]
-root = sys.argv[2]
-ok = len(agent) == 1 and agent[0].startswith("-javaagent:" + root) and "/" not in agent[0].split("=")[0]
-ok = ok and len(mods) == 1 and mods[0].startswith("-Dfabric.modsFolder=" + root) and "/" not in mods[0]
-print(agent, mods, file=sys.stderr) if not ok else None
-sys.exit(0 if ok else 1)
-PY
-    name=$(python3 -c 'import json,sys; p=json.load(open(sys.argv[1]))["profiles"]; print(next(iter(p.values())).get("name", ""))' "$profiles")
+    python3 "$top/tests/e2e/lib/windows_agent_paths.py" "$appdata/.minecraft/versions/$version/$version.json" \
+      "$appdata_win\\.minecraft\\" || fail "download: the version document's paths are not Windows paths"
+    name=$(profile_field "$profiles" name)
     [ "$name" = "Velmora on Windows" ] || fail "download: the profile is named '$name', not the name typed in Settings"
   fi
   leg_end
@@ -282,29 +213,16 @@ game_dir_win="$appdata_win\\.minecraft"
 if wanted game || wanted prism; then
   game_classes "$sandbox/game-classes"
 fi
-python=$("$top/scripts/launcher-lib.sh")
 # game_bat N: writes $sandbox/game-N.bat starting the installed version from the game directory.
 game_bat() {
-  local lines
-  lines=$("$python" - "$version" "$game_dir" "$WINEPREFIX/drive_c" "$java_win\\java.exe" "$(winpath "$sandbox/game-classes")" <<'PY'
-import json, platform, sys
-platform.system = lambda: "Windows"
-import minecraft_launcher_lib as mll
-version, root, drive_c, java, classes = sys.argv[1:6]
-options = {"username": "player", "uuid": "0" * 32, "token": "x", "executablePath": java}
-command = mll.command.get_minecraft_command(version, root, options)
-jvm = command[:command.index("net.fabricmc.loader.impl.launch.knot.KnotClient")]
-def windows(arg):  # the launcher's own paths, as it writes them on Windows
-    return arg.replace(drive_c, "C:").replace("/", "\\") if drive_c in arg else arg
-jvm = [windows(a) for a in jvm]
-cp = jvm.index("-cp") + 1
-assert ";" in jvm[cp] or jvm[cp] == "", "no Windows class path separator: " + jvm[cp]
-jvm[cp] = classes + ";" + jvm[cp]
-print(" ".join('"%s"' % a for a in jvm + ["standin.Game"]))
-PY
-  ) || { fail "game: the launcher library could not build the command line"; return 1; }
-  printf '%s\n' "$lines" >"$sandbox/game-$1.cmd"
-  write_bat "$sandbox/game-$1.bat" "$(user_env)" "cd /d \"$game_dir_win\"" "$lines"
+  local words line
+  "$(launcher_python)" "$top/tests/e2e/lib/vanilla_command.py" "$version" "$game_dir" "$java_win\\java.exe" \
+    "$(winpath "$sandbox/game-classes")" "$WINEPREFIX/drive_c" >"$sandbox/game-$1.words" ||
+    { fail "game: the launcher library could not build the command line"; return 1; }
+  mapfile -t words <"$sandbox/game-$1.words"
+  line=$(printf '"%s" ' "${words[@]}")
+  printf '%s\n' "${line% }" >"$sandbox/game-$1.cmd"
+  write_bat "$sandbox/game-$1.bat" "$(user_env)" "cd /d \"$game_dir_win\"" "${line% }"
 }
 if wanted game; then
   leg_begin game
@@ -351,8 +269,8 @@ STEPS
   # The start after that runs the game on `next`.
   game_bat 3 && { run_bat "$sandbox/game-3.bat" >"$sandbox/game-3.out" 2>&1 || fail "game: the third start failed: $(tail -5 "$sandbox/game-3.out")"; }
   [ -f "$game_dir/stand-in-game-ran" ] || fail "game: the game did not start on the new subchannel"
-  python3 -c 'import base64,sys,re; t=open(sys.argv[1], encoding="utf-8").read(); [print(base64.b64decode(m).decode()) for m in re.findall(r"-javaagent:[^\"]*?=([A-Za-z0-9+/=]+)", t)]' "$sandbox/game-3.cmd" |
-    grep -q '"subchannel":"next"' || fail "game: the third start's agent configuration does not name subchannel next"
+  agent_configurations "$sandbox/game-3.words" | grep -q '"subchannel":"next"' ||
+    fail "game: the third start's agent configuration does not name subchannel next"
   for s in 2-updater 3-updated; do
     [ -s "$shots/windows-game-$s.png" ] || fail "no screenshot windows-game-$s.png"
   done

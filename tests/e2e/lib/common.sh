@@ -30,6 +30,13 @@ make_sandbox() {
   sandbox=$(mktemp -d "${2:-${TMPDIR:-/tmp}}/velmora-e2e-$1.XXXXXX")
 }
 
+# free_port: a TCP port on 127.0.0.1 that nothing listens on now.
+free_port() { python3 "$top/tests/e2e/lib/free_port.py"; }
+
+# profile_field PROFILES FIELD: FIELD of the first profile in an official launcher's
+# launcher_profiles.json (nothing when it has none).
+profile_field() { python3 "$top/tests/e2e/lib/profile_field.py" "$1" "$2"; }
+
 source "$top/tests/e2e/lib/process.sh"
 source "$top/tests/e2e/lib/world.sh"
 source "$top/tests/e2e/lib/windows.sh"
