@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Reading and writing back a launcher profiles document with the lossless reader
-# (strict check of our own, numbers keeping their text) next to mjson alone, at
+# (the shared strict reader building mjson's tree, numbers keeping their text)
+# next to mjson alone, at
 # 1, 16 and 60 MiB (the size limit is 64 MiB): median of RUNS runs (default 5)
 # in milliseconds, their ratio, and the heap the lossless tree holds.
 set -euo pipefail
