@@ -73,7 +73,7 @@ public final class Main {
             };
         } catch (Arguments.UsageException e) {
             err.println("velmora-publish: " + e.getMessage());
-            err.print(USAGE);
+            err.print(Usage.isCommand(command) ? Usage.of(command) : USAGE);
             return 2;
         } catch (PublishException.PartlyDone e) {
             err.println("velmora-publish: " + e.getMessage());

@@ -12,6 +12,27 @@ import org.junit.jupiter.params.provider.CsvSource;
 
 /** Every command answers --help and -h with its own usage, wherever they stand, and changes nothing. */
 class CommandHelpTest {
+    /** A wrong command line of one command shows that command's usage after the message; an unknown one all. */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource(
+            delimiter = '|',
+            value = {
+                "promote --name beta --force | unknown option --force   | usage: velmora-publish promote --dir DIR",
+                "check                       | check needs one URL      | usage: velmora-publish check URL",
+                "publish --now               | unknown command publish  | usage: velmora-publish COMMAND",
+            })
+    void aWrongCommandLineShowsTheUsageThatFits(String command, String message, String usage) {
+        ByteArrayOutputStream err = new ByteArrayOutputStream();
+        int status = Main.run(
+                List.of(command.split(" ")),
+                new PrintStream(new ByteArrayOutputStream(), true, StandardCharsets.UTF_8),
+                new PrintStream(err, true, StandardCharsets.UTF_8));
+        String printed = err.toString(StandardCharsets.UTF_8);
+        assertEquals(2, status, printed);
+        assertTrue(printed.startsWith("velmora-publish: " + message), printed);
+        assertTrue(printed.contains("\n" + usage), printed);
+    }
+
     @ParameterizedTest(name = "{0}")
     @CsvSource(
             delimiter = '|',
