@@ -2,6 +2,7 @@ package brenvo.app;
 
 import brenvo.installer.AppFramework;
 import brenvo.installer.ForwardingExecutorService;
+import brenvo.installer.InstalledPack;
 import brenvo.installer.Launcher;
 import brenvo.meta.AgentMeta;
 import brenvo.meta.FabricMeta;
@@ -243,6 +244,21 @@ public final class App extends ForwardingExecutorService implements AppFramework
                                             },
                                             executor);
                         },
+                        executor);
+    }
+
+    /**
+     * The installations of the pack the launcher holds now, read on a worker once the first window
+     * has painted: the installer window shows what an installation would go over.
+     */
+    CompletableFuture<List<InstalledPack>> installationsIn(Launcher launcher) {
+        return FirstPaint.stage()
+                .toCompletableFuture()
+                .thenApplyAsync(
+                        painted -> environment
+                                .handlers()
+                                .apply(launcher.launcherType())
+                                .findInstallations(launcher.path()),
                         executor);
     }
 

@@ -15,11 +15,15 @@ import javax.swing.JFrame;
 import javax.swing.JLabel;
 import javax.swing.JPanel;
 import javax.swing.JProgressBar;
+import javax.swing.SwingUtilities;
 
 /** The installer window: picture, description, target line with Settings and Change Launcher, Install, progress. */
 final class InstallerForm extends JFrame {
     private final App app;
     private final JLabel targetLine = new JLabel(Lang.require("window.installer.message.installingto"));
+    /** What the selected launcher holds of the pack already; hidden for a first installation. */
+    private final JLabel installedLine = new JLabel();
+
     private final JButton settingsButton = new JButton(Lang.require("window.installer.button.settings"));
     private final JButton changeButton = new JButton(Lang.require("window.installer.button.change"));
     private final JButton installButton = new JButton(Lang.require("window.installer.button.install"));
@@ -27,15 +31,17 @@ final class InstallerForm extends JFrame {
 
     InstallerForm(App app) {
         this.app = app;
-        JPanel root = new JPanel(new GridLayoutManager(6, 1, new Insets(0, 10, 10, 10), -1, -1));
+        JPanel root = new JPanel(new GridLayoutManager(7, 1, new Insets(0, 10, 10, 10), -1, -1));
         root.add(WindowLayout.picture(), WindowLayout.pictureCell(0));
         root.add(
                 new JLabel(Lang.require("window.installer.label.message")),
                 cell(1, 0, GridConstraints.ANCHOR_WEST, GridConstraints.FILL_NONE, FLEXIBLE, FIXED));
         root.add(WindowLayout.filler(), WindowLayout.verticalFiller(2, 0));
         root.add(targetRow(), WindowLayout.fullWidth(3));
-        root.add(installButton, WindowLayout.fullWidth(4));
-        root.add(progressBar, WindowLayout.fullWidth(5));
+        root.add(installedLine, cell(4, 0, GridConstraints.ANCHOR_WEST, GridConstraints.FILL_NONE, FLEXIBLE, FIXED));
+        root.add(installButton, WindowLayout.fullWidth(5));
+        root.add(progressBar, WindowLayout.fullWidth(6));
+        installedLine.setVisible(false);
         setContentPane(root);
 
         changeButton.setEnabled(app.launcherInstalls.size() >= 2);
@@ -76,7 +82,21 @@ final class InstallerForm extends JFrame {
                     preset.installDisplayName().orElse(preset.installName()),
                     launcher.toShortString()));
             installButton.setEnabled(true);
+            showInstalled(launcher);
         }
+    }
+
+    /** Reads the launcher on a worker, then shows what it holds, unless another launcher was chosen meanwhile. */
+    private void showInstalled(Launcher launcher) {
+        installedLine.setVisible(false);
+        app.installationsIn(launcher)
+                .thenAccept(found -> SwingUtilities.invokeLater(() -> {
+                    if (launcher.equals(app.selectedLauncher) && !found.isEmpty()) {
+                        installedLine.setText(InstalledState.INSTALLED_THERE + InstalledState.describe(found));
+                        installedLine.setVisible(true);
+                        pack();
+                    }
+                }));
     }
 
     void setProgressBar(int percent) {
@@ -96,6 +116,10 @@ final class InstallerForm extends JFrame {
 
     JLabel targetLine() {
         return targetLine;
+    }
+
+    JLabel installedLine() {
+        return installedLine;
     }
 
     JButton settingsButton() {

@@ -75,24 +75,8 @@ class RealInstallWindowTest {
     private record Outcome(int status, String message, String buttonText) {}
 
     private Outcome pressInstall(Launcher launcher, String screenshot) throws Exception {
-        AgentConfig preset = App.DEFAULT_AGENT_CONFIG;
-        preset = preset.withSubchannel(
-                preset.subchannelName(),
-                preset.subchannelInfo().withUpdateUriPrefix(services.updates().base()));
         CompletableFuture<Integer> exit = new CompletableFuture<>();
-        AppEnvironment environment = new AppEnvironment(
-                new ServiceSettings(
-                        services.fabric().mirrors(),
-                        services.prism().base(),
-                        ServiceSettings.DEFAULT_PRODUCT_URL,
-                        Optional.empty()),
-                // Each run stands for a fresh process, with a scratch directory of its own.
-                new DownloadUtil(),
-                List::of,
-                type -> type.handler,
-                () -> false,
-                exit::complete);
-        App app = new App(Optional.of(List.of(launcher)), Optional.of(preset), false, environment);
+        App app = newApp(launcher, exit);
         Thread main = Thread.ofPlatform().name("main-under-test").start(app::start);
         try {
             InstallerForm form =
@@ -108,6 +92,64 @@ class RealInstallWindowTest {
             InstallerGui.disposeAll();
             main.join(5_000);
             app.shutdownNow();
+        }
+    }
+
+    /** The application as the bootstrap starts it, for one launcher, against the local world. */
+    private static App newApp(Launcher launcher, CompletableFuture<Integer> exit) {
+        AgentConfig preset = App.DEFAULT_AGENT_CONFIG;
+        preset = preset.withSubchannel(
+                preset.subchannelName(),
+                preset.subchannelInfo().withUpdateUriPrefix(services.updates().base()));
+        AppEnvironment environment = new AppEnvironment(
+                new ServiceSettings(
+                        services.fabric().mirrors(),
+                        services.prism().base(),
+                        ServiceSettings.DEFAULT_PRODUCT_URL,
+                        Optional.empty()),
+                // Each run stands for a fresh process, with a scratch directory of its own.
+                new DownloadUtil(),
+                List::of,
+                type -> type.handler,
+                () -> false,
+                exit::complete);
+        return new App(Optional.of(List.of(launcher)), Optional.of(preset), false, environment);
+    }
+
+    @Test
+    void theWindowShowsWhatTheLauncherHoldsAlready() throws Exception {
+        Path root = Files.createDirectories(home.resolve(".minecraft"));
+        Files.writeString(root.resolve("launcher_profiles.json"), "{\"profiles\":{},\"version\":3}");
+        Launcher launcher = new Launcher(LauncherType.VANILLA, root);
+        App first = newApp(launcher, new CompletableFuture<>());
+        Thread main = Thread.ofPlatform().name("main-under-test").start(first::start);
+        try {
+            InstallerForm form =
+                    gui.window("the installer window", InstallerForm.class, f -> f == InstallerGui.installerForm());
+            // Nothing there yet: the line stays hidden once the launcher has been read.
+            first.installationsIn(launcher).get(30, TimeUnit.SECONDS);
+            assertEquals(false, onEdt(() -> form.installedLine().isVisible()));
+        } finally {
+            InstallerGui.disposeAll();
+            main.join(5_000);
+            first.shutdownNow();
+        }
+
+        installWithTheWindow(launcher, "real-install-before-again");
+        App again = newApp(launcher, new CompletableFuture<>());
+        main = Thread.ofPlatform().name("main-under-test").start(again::start);
+        try {
+            InstallerForm form =
+                    gui.window("the installer window", InstallerForm.class, f -> f == InstallerGui.installerForm());
+            gui.waitFor("the installed line", () -> form.installedLine().isVisible());
+            gui.screenshot(form, "real-install-window-installed-there");
+            assertEquals(
+                    "Installed there now: \"Velmora\", subchannel stable (sequence 1), agent sequence 1",
+                    onEdt(() -> form.installedLine().getText()));
+        } finally {
+            InstallerGui.disposeAll();
+            main.join(5_000);
+            again.shutdownNow();
         }
     }
 
