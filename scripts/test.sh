@@ -30,8 +30,12 @@ step bootstrap-layers bash scripts/check-layers.sh
 step checker java checker/test/CheckerArchiveTest.java build/dist/checker.jar "$VELMORA_OLD_JAVA" "$JAVA_HOME/bin/java"
 # The window tests get a private display and must not skip for want of one.
 step java-archives scripts/with-display.sh mvn -B -ntp verify -Dvelmora.requireDisplay=true
-step bootstrap-native ctest --test-dir build/bootstrap-native --output-on-failure
-step bootstrap-wine ctest --test-dir build/bootstrap-mingw --output-on-failure
+step bootstrap-native ctest --test-dir build/bootstrap-native --output-on-failure -LE real-limits
+step bootstrap-wine ctest --test-dir build/bootstrap-mingw --output-on-failure -LE real-limits
+# The compiled-in network limits waited out at their real length: a minute each by design, so
+# they stay out of the fast loops (make check-native, make check-wine).
+step bootstrap-native-real-limits ctest --test-dir build/bootstrap-native --output-on-failure -L real-limits
+step bootstrap-wine-real-limits ctest --test-dir build/bootstrap-mingw --output-on-failure -L real-limits
 for t in tests/e2e/*.sh; do
   [ -e "$t" ] || continue
   step "e2e $(basename "$t" .sh)" bash "$t"
