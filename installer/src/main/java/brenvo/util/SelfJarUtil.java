@@ -66,8 +66,13 @@ public final class SelfJarUtil {
 
     /** Prepares, without starting, {@code java [jvmArgs] -jar jarPath [programArgs]} on the running runtime. */
     public static ProcessBuilder runJarBuilder(Path jarPath, List<String> jvmArgs, String... programArgs) {
+        return jarBuilder(JavaLauncher.CONSOLE, jarPath, jvmArgs, programArgs);
+    }
+
+    private static ProcessBuilder jarBuilder(
+            String launcher, Path jarPath, List<String> jvmArgs, String... programArgs) {
         List<String> command = new ArrayList<>();
-        command.add(JavaLauncher.PATH);
+        command.add(launcher);
         command.addAll(jvmArgs);
         command.add("-jar");
         command.add(jarPath.toString());
@@ -78,18 +83,33 @@ public final class SelfJarUtil {
 
     /**
      * Copies the running archive to {@code newName} beside it and prepares a process running the copy,
-     * so the archive itself can be replaced while the copy runs.
+     * so the archive itself can be replaced while the copy runs. The copy shows windows of its own, so
+     * on Windows it runs on {@code javaw}: no console window flashes up beside them.
      */
     public static ProcessBuilder copyAndRunSelf(String newName, String... args)
             throws CannotAccessJarException, IOException {
         Path self = getThisJarPath();
         Path copy = self.resolveSibling(newName);
         Files.copy(self, copy, StandardCopyOption.REPLACE_EXISTING);
-        return runJarBuilder(copy, List.of(), args);
+        return jarBuilder(JavaLauncher.WINDOWED, copy, List.of(), args);
     }
 
-    /** Holder so the launcher path is built once, on first use. */
+    /**
+     * The launcher of the runtime at {@code javaHome}: {@code bin/java}, or for a program with windows
+     * of its own on Windows {@code bin\javaw.exe} (the same runtime without a console) when it is there.
+     */
+    static String javaLauncher(Path javaHome, OperatingSystem system, boolean windowed) {
+        Path bin = javaHome.resolve("bin");
+        if (windowed && system == OperatingSystem.WINDOWS && Files.isRegularFile(bin.resolve("javaw.exe"))) {
+            return bin.resolve("javaw.exe").toString();
+        }
+        return bin + File.separator + "java";
+    }
+
+    /** Holder so the launcher paths are built once, on first use. */
     private static final class JavaLauncher {
-        static final String PATH = System.getProperty("java.home") + File.separator + "bin" + File.separator + "java";
+        static final Path HOME = Path.of(System.getProperty("java.home"));
+        static final String CONSOLE = javaLauncher(HOME, OperatingSystem.CURRENT, false);
+        static final String WINDOWED = javaLauncher(HOME, OperatingSystem.CURRENT, true);
     }
 }

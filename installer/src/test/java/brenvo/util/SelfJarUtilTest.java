@@ -60,4 +60,23 @@ class SelfJarUtilTest {
                 List.of(java, "-Xmx64m", "-Dx=y", "-jar", jar.toString(), "--update", "two words"), builder.command());
         assertEquals(null, builder.directory());
     }
+
+    /** The updater opens windows: on Windows it runs on javaw.exe, so no console window flashes up. */
+    @Test
+    void windowedProgramsRunOnJavawOnWindows() throws Exception {
+        Path home = Files.createDirectories(dir.resolve("runtime/bin")).getParent();
+        String java = home.resolve("bin") + File.separator + "java";
+        assertEquals(java, SelfJarUtil.javaLauncher(home, OperatingSystem.WINDOWS, true), "no javaw.exe there");
+        Files.createFile(home.resolve("bin/javaw.exe"));
+        Object[][] cases = {
+            {OperatingSystem.WINDOWS, true, home.resolve("bin/javaw.exe").toString()},
+            {OperatingSystem.WINDOWS, false, java},
+            {OperatingSystem.LINUX, true, java},
+            {OperatingSystem.MACOS, true, java},
+        };
+        for (Object[] c : cases) {
+            assertEquals(
+                    c[2], SelfJarUtil.javaLauncher(home, (OperatingSystem) c[0], (Boolean) c[1]), c[0] + " " + c[1]);
+        }
+    }
 }
