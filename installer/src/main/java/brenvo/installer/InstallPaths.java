@@ -1,6 +1,8 @@
 package brenvo.installer;
 
+import brenvo.util.CommandLineCodePage;
 import brenvo.util.OperatingSystem;
+import java.nio.charset.Charset;
 import java.nio.file.Path;
 import java.util.Locale;
 import java.util.Optional;
@@ -47,27 +49,58 @@ public final class InstallPaths {
 
     /**
      * The path of the agent archive as it can be written into {@code -javaagent:<path>=<options>}.
-     * Java cuts that option at the first '=', so a path holding one would load a different file.
-     * On Windows the short (8.3) form of the launcher root is used instead when it has no '=';
-     * otherwise the launcher root is refused.
+     * Java cuts that option at the first '=', so a path holding one would load a different file; and
+     * on Windows Java reads its command line in the ANSI code page, so a character that code page
+     * cannot write (a Cyrillic user name on a Western system) turns into '?'. On Windows the short
+     * (8.3) form of the launcher root is used instead when it has neither; otherwise the launcher root
+     * is refused.
      *
      * @param shortForm the system's short form of an existing path, if it has one
      */
     public static String agentOptionPath(
             Path launcherRoot, Path agentPath, OperatingSystem os, Function<Path, Optional<String>> shortForm) {
+        return agentOptionPath(launcherRoot, agentPath, os, shortForm, CommandLineCodePage.current());
+    }
+
+    /** The same for a Java that reads its command line in {@code codePage} on Windows. */
+    public static String agentOptionPath(
+            Path launcherRoot,
+            Path agentPath,
+            OperatingSystem os,
+            Function<Path, Optional<String>> shortForm,
+            Charset codePage) {
         String path = agentPath.toString();
-        if (path.indexOf('=') < 0) {
+        boolean windows = os == OperatingSystem.WINDOWS;
+        if (usable(path, windows, codePage)) {
             return path;
         }
         String root = launcherRoot.toString();
-        if (os == OperatingSystem.WINDOWS && path.startsWith(root) && root.indexOf('=') >= 0) {
+        if (windows && path.startsWith(root)) {
             Optional<String> shortRoot = shortForm.apply(launcherRoot);
             String rest = path.substring(root.length());
-            if (shortRoot.isPresent() && (shortRoot.get() + rest).indexOf('=') < 0) {
+            if (shortRoot.isPresent() && usable(shortRoot.get() + rest, true, codePage)) {
                 return shortRoot.get() + rest;
             }
         }
-        throw equalsSignRefused(launcherRoot);
+        if (path.indexOf('=') >= 0) {
+            throw equalsSignRefused(launcherRoot);
+        }
+        throw codePageRefused(launcherRoot, codePage);
+    }
+
+    private static boolean usable(String path, boolean windows, Charset codePage) {
+        return path.indexOf('=') < 0 && (!windows || codePage.newEncoder().canEncode(path));
+    }
+
+    /** The refusal of a launcher root whose path Java on Windows cannot read from its command line. */
+    public static IllegalArgumentException codePageRefused(Path launcherRoot, Charset codePage) {
+        return new IllegalArgumentException("The launcher folder " + launcherRoot + " has characters that this"
+                + " Windows' code page (" + codePage.name() + ") cannot write, and Java reads the game's command"
+                + " line in that code page, so the game could not find the agent. The folder has no short (8.3)"
+                + " name to use instead (short names are switched off on its drive). Nothing was changed. Move the"
+                + " launcher's data to a folder whose path has only plain letters (for example C:\\Games), or ask"
+                + " an admin to switch short names on for the drive (fsutil 8dot3name set C: 0) and make the"
+                + " folder anew, then install again.");
     }
 
     /** The refusal of a launcher root in whose path the agent cannot be named. */

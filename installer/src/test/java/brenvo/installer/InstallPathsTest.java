@@ -11,6 +11,7 @@ import brenvo.installer.prism.PrismLauncherHandler;
 import brenvo.installer.vanilla.VanillaLauncherHandler;
 import brenvo.model.AgentConfig;
 import brenvo.util.OperatingSystem;
+import java.nio.charset.Charset;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Map;
@@ -134,6 +135,11 @@ class InstallPathsTest {
             no short form                  | WINDOWS | C:\\a=b\\.minecraft | -             | refused
             a short form that keeps '='    | WINDOWS | C:\\a=b\\.minecraft | C:\\a=b\\MIN~1  | refused
             POSIX never shortens           | LINUX   | /home/a=b/.minecraft | /home/ab/mc  | refused
+            a name outside the code page   | WINDOWS | C:\\users\\Жанна\\.minecraft | C:\\users\\5D8F~1\\MINECR~1 | C:\\users\\5D8F~1\\MINECR~1/r/brenvo.jar
+            no short form for it           | WINDOWS | C:\\users\\Жанна\\.minecraft | -          | code page
+            a short form that keeps it     | WINDOWS | C:\\users\\Жанна\\.minecraft | C:\\users\\Жанна\\MINECR~1 | code page
+            a name the code page writes    | WINDOWS | C:\\users\\Zoë\\.minecraft | -            | C:\\users\\Zoë\\.minecraft/r/brenvo.jar
+            POSIX takes any name           | LINUX   | /home/Жанна/.minecraft | -          | /home/Жанна/.minecraft/r/brenvo.jar
             """)
     void theAgentPathIsShortenedOnWindowsOrRefused(
             String name, OperatingSystem os, String root, String shortRoot, String expected) {
@@ -141,13 +147,16 @@ class InstallPathsTest {
         // Path.of on this system keeps a Windows path as one name, which is enough for the prefix logic.
         Path agent = Path.of(root + "/r/brenvo.jar");
         Optional<String> shortForm = shortRoot.equals("-") ? Optional.empty() : Optional.of(shortRoot);
-        if (expected.equals("refused")) {
+        // A Western Windows: Java reads its command line in windows-1252.
+        Charset codePage = Charset.forName("windows-1252");
+        if (expected.equals("refused") || expected.equals("code page")) {
             IllegalArgumentException e = assertThrows(
                     IllegalArgumentException.class,
-                    () -> InstallPaths.agentOptionPath(launcherRoot, agent, os, p -> shortForm));
-            assertTrue(e.getMessage().contains("has '=' in its path"), e.getMessage());
+                    () -> InstallPaths.agentOptionPath(launcherRoot, agent, os, p -> shortForm, codePage));
+            String why = expected.equals("refused") ? "has '=' in its path" : "cannot write, and Java reads";
+            assertTrue(e.getMessage().contains(why), e.getMessage());
         } else {
-            assertEquals(expected, InstallPaths.agentOptionPath(launcherRoot, agent, os, p -> shortForm));
+            assertEquals(expected, InstallPaths.agentOptionPath(launcherRoot, agent, os, p -> shortForm, codePage));
         }
     }
 }

@@ -1,8 +1,12 @@
 package net.fabricmc.installer.launcher;
 
+import brenvo.util.CommandLineCodePage;
 import brenvo.util.HandledFailures;
+import brenvo.util.OperatingSystem;
+import brenvo.util.WindowsShortFolder;
 import java.io.IOException;
 import java.io.InputStream;
+import java.nio.charset.Charset;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
@@ -39,13 +43,31 @@ final class NativeLibraryLoader {
             return true;
         }
         try {
-            System.load(copyToTemp(resource.get()).toAbsolutePath().toString());
+            System.load(loadablePath(copyToTemp(resource.get()).toAbsolutePath()));
             loaded = true;
             return true;
         } catch (Exception | LinkageError e) {
             HandledFailures.log(LOGGER, Level.ERROR, "Failed to load natives", e);
             return false;
         }
+    }
+
+    /**
+     * Java gives Windows a library's path in the ANSI code page, so a temporary folder under a user
+     * name it cannot write (Cyrillic on a Western system) is named by its short form instead.
+     */
+    static String loadablePath(Path library) throws IOException {
+        String path = library.toString();
+        Charset codePage = CommandLineCodePage.current();
+        if (OperatingSystem.CURRENT != OperatingSystem.WINDOWS
+                || codePage.newEncoder().canEncode(path)) {
+            return path;
+        }
+        Path shortFolder = WindowsShortFolder.of(library.getParent(), codePage)
+                .orElseThrow(() -> new IOException("The temporary folder " + library.getParent()
+                        + " has characters that this Windows' code page (" + codePage.name()
+                        + ") cannot write and no short (8.3) name, so the launcher-open test cannot be loaded"));
+        return shortFolder.resolve(library.getFileName()).toString();
     }
 
     Path copyToTemp(String name) throws IOException {
