@@ -39,6 +39,7 @@ import standin.Game;
 import velmora.testkit.World;
 import velmora.testkit.fabric.FabricMetaService;
 import velmora.testkit.prism.PrismMetaService;
+import velmora.testkit.proxy.Squid;
 import velmora.testkit.update.UpdateKey;
 import velmora.testkit.update.UpdateService;
 import velmora.testkit.windows.AgentJar;
@@ -592,6 +593,38 @@ class AgentIT {
                         .at("lastVersionId")
                         .asString()
                         .replaceAll(".*-", ""));
+    }
+
+    /**
+     * A game start on a network whose only way out is a proxy that wants a user name and password
+     * (squid with Basic), the update service under a name only the proxy resolves: the agent asks
+     * through the proxy named by the variable, and without the credentials says what to do.
+     */
+    @ParameterizedTest(name = "credentials {0}")
+    @CsvSource({"right, true", "none, false"})
+    void theAgentAsksThroughTheProxy(String credentials, boolean gameStarts) throws Exception {
+        assumeTrue(Squid.available(), "squid is not installed: run scripts/setup.sh");
+        String host = "world.velmora.test";
+        try (Squid squid = Squid.start(List.of(host), "pupil", "s3cret")) {
+            String proxied = "http://" + host + ":" + world.port() + UpdateService.PREFIX;
+            GameInstall install = install("vanilla", installed(proxied, KEY.publicKeyBase64()));
+            String proxy = credentials.equals("right") ? squid.address("pupil", "s3cret") : squid.address();
+
+            GameProcess.Result game = start(install, env -> env.put("HTTP_PROXY", proxy));
+
+            assertEquals(0, game.status(), game.stderr());
+            assertEquals(gameStarts, Files.exists(install.gameDir().resolve(Game.MARKER)), game.stderr());
+            String log = install.read(Agent.AGENT_LOG);
+            assertTrue(
+                    log.contains(
+                            gameStarts
+                                    ? "Successfully run unsup, handing over control to game"
+                                    : "The proxy " + squid.address()
+                                            + " (from HTTP_PROXY) asks for a user name and password"),
+                    log);
+            assertFalse(log.contains("s3cret"), log);
+            assertTrue(squid.accessLog().contains("GET " + proxied + "latest_subchannel"), squid.accessLog());
+        }
     }
 
     private static int closedPort() throws IOException {
