@@ -224,7 +224,17 @@ public final class App extends ForwardingExecutorService implements AppFramework
     CompletableFuture<AgentConfig> refreshPresetAgentConfig() {
         return FirstPaint.stage()
                 .toCompletableFuture()
-                .thenComposeAsync(painted -> updateMeta.getLatestSubchannel(), executor)
+                .thenComposeAsync(
+                        painted -> {
+                            // The agent descriptor waits for nothing the refresh fetches: ask for it beside the
+                            // subchannel name, so the installation after the refresh finds it there.
+                            updateMeta.prefetchAgent(presetAgentConfig()
+                                    .subchannelInfo()
+                                    .publicKey()
+                                    .isPresent());
+                            return updateMeta.getLatestSubchannel();
+                        },
+                        executor)
                 .thenComposeAsync(
                         latest -> {
                             Optional<Verifier> verifier = Verifier.create(

@@ -4,6 +4,7 @@ import java.util.concurrent.CancellationException;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.ExecutionException;
 import java.util.concurrent.Future;
+import java.util.function.Supplier;
 import velmora.common.FutureFailures;
 
 /**
@@ -98,6 +99,18 @@ public final class InstallJob {
                 },
                 key,
                 args);
+    }
+
+    /**
+     * A request the installation starts before the step that waits for it; a failure to even start
+     * it is kept for that step, like any failure of the request itself.
+     */
+    public static <T> CompletableFuture<T> startEarly(Supplier<CompletableFuture<T>> request) {
+        try {
+            return request.get();
+        } catch (RuntimeException e) {
+            return CompletableFuture.failedFuture(e);
+        }
     }
 
     /** Waits for a service result; its failure ends the installation with the service's own error. */

@@ -55,10 +55,37 @@ final class SignedDocuments {
      * {@link SecurityException} of {@code invalidMessage}.
      */
     CompletableFuture<String> fetch(String path, Optional<Verifier> verifier, String invalidMessage) {
+        return checked(start(path, verifier.isPresent()), verifier, invalidMessage);
+    }
+
+    /**
+     * A document asked for before the key to check it with is known: the requests leave now, the
+     * check waits for {@link #checked}. The signature is asked for only when {@code withSignature}.
+     */
+    record Early(String path, CompletableFuture<String> text, Optional<CompletableFuture<byte[]>> signature) {}
+
+    Early start(String path, boolean withSignature) {
+        CompletableFuture<String> text = documents.fetch(path, CacheUse.ANY_CACHE);
+        return new Early(
+                path,
+                text,
+                withSignature
+                        ? Optional.of(signatures.fetch(path + SIGNATURE_SUFFIX, CacheUse.ANY_CACHE))
+                        : Optional.empty());
+    }
+
+    /**
+     * The text of a document started early, checked as {@link #fetch} checks it; a signature that was
+     * not asked for is asked for now, when a verifier needs one.
+     */
+    CompletableFuture<String> checked(Early early, Optional<Verifier> verifier, String invalidMessage) {
         if (verifier.isEmpty()) {
-            return documents.fetch(path, CacheUse.ANY_CACHE);
+            return early.text();
         }
-        return pair(path, CacheUse.ANY_CACHE)
+        CompletableFuture<byte[]> signature = early.signature()
+                .orElseGet(() -> signatures.fetch(early.path() + SIGNATURE_SUFFIX, CacheUse.ANY_CACHE));
+        return early.text()
+                .thenCombine(signature, Pair::new)
                 .thenComposeAsync(
                         pair -> {
                             if (pair.matches(verifier.get())) {
@@ -67,8 +94,8 @@ final class SignedDocuments {
                             LOGGER.warn(
                                     "The signature of {} does not match it; asking the service itself for both,"
                                             + " past any cache that may hold one of them from before a publish",
-                                    path);
-                            return pair(path, CacheUse.pastCaches())
+                                    early.path());
+                            return pair(early.path(), CacheUse.pastCaches())
                                     .handleAsync(
                                             (fresh, failure) ->
                                                     confirmed(fresh, failure, verifier.get(), invalidMessage),

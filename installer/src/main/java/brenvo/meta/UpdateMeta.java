@@ -20,6 +20,7 @@ import java.util.OptionalLong;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.CompletionException;
 import java.util.concurrent.Executor;
+import java.util.concurrent.atomic.AtomicReference;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 import org.slf4j.event.Level;
@@ -71,8 +72,12 @@ public final class UpdateMeta extends AbstractMeta {
     /** An agent archive that is the newest build, and the sequence of the descriptor that named it. */
     public record AgentDownload(Path path, OptionalLong sequence) {}
 
+    private static final String AGENT_DESCRIPTOR = "latest_brenvo.json";
+    private static final String INVALID_AGENT_DESCRIPTOR = "Invalidly-signed latest_brenvo.json";
+
     private final Options options;
     private final SignedDocuments signedDocuments;
+    private final AtomicReference<AgentPrefetch> prefetchedAgent = new AtomicReference<>();
 
     public UpdateMeta(HttpClient httpClient, String updateUriPrefix, Executor executor, Options options) {
         super(httpClient, List.of(updateUriPrefix), executor);
@@ -129,8 +134,49 @@ public final class UpdateMeta extends AbstractMeta {
 
     public CompletableFuture<BrenvoDownloadInfo> getBrenvoDownloadInfo(Optional<Verifier> verifier) {
         return signedDocuments
-                .fetch("latest_brenvo.json", verifier, "Invalidly-signed latest_brenvo.json")
+                .fetch(AGENT_DESCRIPTOR, verifier, INVALID_AGENT_DESCRIPTOR)
                 .thenApplyAsync(text -> BrenvoDownloadInfo.parseJson(JsonUtil.read(text)), executor);
+    }
+
+    /**
+     * Sends the requests of the next {@link #downloadAgent(Optional, OptionalLong)} now, before the
+     * key that checks the descriptor is known (the subchannel being installed names it): the
+     * descriptor, its signature when {@code withSignature}, and, once the descriptor names an archive
+     * other than the running one, that archive. The next {@code downloadAgent} checks them as it
+     * would have checked its own requests, and uses the archive only when the descriptor that passed
+     * the check is the one it was fetched for.
+     */
+    public void prefetchAgent(boolean withSignature) {
+        if (options.dontDownloadAgent()) {
+            return;
+        }
+        SignedDocuments.Early descriptor = signedDocuments.start(AGENT_DESCRIPTOR, withSignature);
+        CompletableFuture<AgentCandidate> candidate = descriptor.text().thenComposeAsync(this::candidateFor, executor);
+        prefetchedAgent.set(new AgentPrefetch(descriptor, candidate));
+    }
+
+    /** The descriptor asked for early, and the archive it leads to. */
+    private record AgentPrefetch(SignedDocuments.Early descriptor, CompletableFuture<AgentCandidate> candidate) {}
+
+    /**
+     * What a descriptor's text leads to: the running archive when its digest is the one named, else
+     * the archive's downloaded bytes, not yet checked.
+     */
+    private record AgentCandidate(String descriptorText, SelfCheck self, Optional<byte[]> download) {}
+
+    private CompletableFuture<AgentCandidate> candidateFor(String descriptorText) {
+        BrenvoDownloadInfo info = BrenvoDownloadInfo.parseJson(JsonUtil.read(descriptorText));
+        if (info.sha256().isEmpty()) {
+            // Refused when it is used; nothing to fetch for it.
+            return CompletableFuture.completedFuture(
+                    new AgentCandidate(descriptorText, SelfCheck.NOT_MADE, Optional.empty()));
+        }
+        SelfCheck self = selfCheck(info);
+        if (self.self().isPresent()) {
+            return CompletableFuture.completedFuture(new AgentCandidate(descriptorText, self, Optional.empty()));
+        }
+        return fetchBytes(base -> base + info.path(), AGENT_ARCHIVE_LIMIT)
+                .thenApply(bytes -> new AgentCandidate(descriptorText, self, Optional.of(bytes)));
     }
 
     /**
@@ -152,37 +198,61 @@ public final class UpdateMeta extends AbstractMeta {
         if (options.dontDownloadAgent()) {
             return CompletableFuture.supplyAsync(() -> new AgentDownload(locateSelf(), installed), executor);
         }
-        return getBrenvoDownloadInfo(verifier)
-                .thenComposeAsync(
-                        info -> {
-                            UpdateOrder.checkAgent(installed, info);
-                            OptionalLong sequence = info.sequence().isPresent() ? info.sequence() : installed;
-                            if (info.sha256().isEmpty()) {
-                                throw new CompletionException(
-                                        new IOException("The update service names no SHA-256 for the agent "
-                                                + "archive " + info.path() + "; refusing to download it unchecked"));
-                            }
-                            Optional<Path> self = selfIfNewest(info);
-                            if (self.isPresent()) {
-                                return CompletableFuture.completedFuture(new AgentDownload(self.get(), sequence));
-                            }
-                            return fetchBytes(base -> base + info.path(), AGENT_ARCHIVE_LIMIT)
-                                    .thenApplyAsync(bytes -> new AgentDownload(save(bytes, info), sequence), executor);
-                        },
-                        executor);
+        Optional<AgentPrefetch> prefetch = Optional.ofNullable(prefetchedAgent.getAndSet(null));
+        CompletableFuture<String> descriptor = prefetch.map(
+                        early -> signedDocuments.checked(early.descriptor(), verifier, INVALID_AGENT_DESCRIPTOR))
+                .orElseGet(() -> signedDocuments.fetch(AGENT_DESCRIPTOR, verifier, INVALID_AGENT_DESCRIPTOR));
+        return descriptor.thenComposeAsync(
+                text -> {
+                    BrenvoDownloadInfo info = BrenvoDownloadInfo.parseJson(JsonUtil.read(text));
+                    UpdateOrder.checkAgent(installed, info);
+                    OptionalLong sequence = info.sequence().isPresent() ? info.sequence() : installed;
+                    if (info.sha256().isEmpty()) {
+                        throw new CompletionException(
+                                new IOException("The update service names no SHA-256 for the agent " + "archive "
+                                        + info.path() + "; refusing to download it unchecked"));
+                    }
+                    // What was fetched early counts only for the very descriptor that passed the check.
+                    CompletableFuture<AgentCandidate> candidate = prefetch.filter(
+                                    early -> early.descriptor().text().join().equals(text))
+                            .map(AgentPrefetch::candidate)
+                            .orElseGet(() -> candidateFor(text));
+                    return candidate.thenApplyAsync(
+                            found -> {
+                                found.self().log();
+                                Path path = found.self().self().isPresent()
+                                        ? found.self().self().get()
+                                        : save(found.download().orElseThrow(), info);
+                                return new AgentDownload(path, sequence);
+                            },
+                            executor);
+                },
+                executor);
     }
 
-    private Optional<Path> selfIfNewest(BrenvoDownloadInfo info) {
+    /** Whether the running archive is the one a descriptor names, and why it could not be used. */
+    private record SelfCheck(Optional<Path> self, Optional<Exception> problem) {
+        static final SelfCheck NOT_MADE = new SelfCheck(Optional.empty(), Optional.empty());
+
+        void log() {
+            if (self.isPresent()) {
+                LOGGER.info("We have the latest brenvo jar, no need to download it");
+            }
+            problem.ifPresent(
+                    e -> HandledFailures.log(LOGGER, Level.INFO, "Couldn't use self jar, going to download brenvo", e));
+        }
+    }
+
+    private SelfCheck selfCheck(BrenvoDownloadInfo info) {
         try {
             Path self = options.selfArchive().locate();
             if (ShaUtils.computeSha256(self).equals(info.sha256())) {
-                LOGGER.info("We have the latest brenvo jar, no need to download it");
-                return Optional.of(self);
+                return new SelfCheck(Optional.of(self), Optional.empty());
             }
+            return SelfCheck.NOT_MADE;
         } catch (SelfJarUtil.CannotAccessJarException | IOException e) {
-            HandledFailures.log(LOGGER, Level.INFO, "Couldn't use self jar, going to download brenvo", e);
+            return new SelfCheck(Optional.empty(), Optional.of(e));
         }
-        return Optional.empty();
     }
 
     private Path save(byte[] bytes, BrenvoDownloadInfo info) {

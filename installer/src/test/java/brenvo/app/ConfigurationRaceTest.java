@@ -1,6 +1,7 @@
 package brenvo.app;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import brenvo.installer.Launcher;
@@ -88,7 +89,11 @@ class ConfigurationRaceTest {
 
         assertEquals("beta", refreshed.subchannelName());
         assertEquals("1.21.9", refreshed.subchannelInfo().mcVersion());
-        assertEquals(List.of("subchannel/beta/info.json"), service.requests());
+        // The override answers instead of the service; the agent's descriptor and archive may be asked
+        // for beside the description.
+        List<String> requests = service.requests();
+        assertTrue(requests.contains("subchannel/beta/info.json"), String.valueOf(requests));
+        assertFalse(requests.contains("latest_subchannel"), String.valueOf(requests));
     }
 
     @Test

@@ -106,6 +106,11 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
         // Over an installation that is there, only forward: the agent's rule, with the agent's words.
         AgentConfig config = InstallOver.forward(findInstallations(launcherPath), requested);
         Path gameDir = files.workingDir();
+        // The components depend on nothing the steps before theirs fetch or write: they are asked for
+        // now and waited for at their own step, which reports their failure as before.
+        Optional<String> override = metaUrlOverride(launcherPath.resolve(configFileName));
+        CompletableFuture<List<Component>> components =
+                InstallJob.startEarly(() -> components(app.makePrismMeta(override), config));
 
         // The configuration written into the instance records the sequence of the agent installed.
         InstallJob.step(
@@ -130,13 +135,13 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
                         app.agentMeta(), files, config.subchannelInfo().unsupConfig()),
                 "installer.prism.task.unsup");
 
-        Optional<String> override = InstallJob.step(
-                top, null, () -> metaUrlOverride(launcherPath.resolve(configFileName)), "installer.prism.task.metaurl");
+        // Read above, where the component requests were sent with it.
+        InstallJob.step(top, null, () -> {}, "installer.prism.task.metaurl");
 
         Json pack = InstallJob.step(
                 top,
                 "Failed to download version definition",
-                () -> PackComponents.document(components(app.makePrismMeta(override), config)),
+                () -> PackComponents.document(InstallJob.await(components)),
                 "installer.prism.task.version.download");
 
         InstallJob.step(
@@ -187,17 +192,19 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
     }
 
     /** The game's components, then the loader's, then the agent's own, each list depth first. */
-    static List<Component> components(PrismMeta meta, AgentConfig config) throws Exception {
+    static CompletableFuture<List<Component>> components(PrismMeta meta, AgentConfig config) {
         SubchannelInfo info = config.subchannelInfo();
         Map<String, String> defaults = Map.of("net.fabricmc.intermediary", info.mcVersion());
         CompletableFuture<List<Component>> game =
                 meta.getComponents("net.minecraft", Optional.of(info.mcVersion()), defaults);
         CompletableFuture<List<Component>> loader =
                 meta.getComponents("net.fabricmc.fabric-loader", Optional.of(info.loaderVersion()), defaults);
-        List<Component> all = new ArrayList<>(InstallJob.await(game));
-        all.addAll(InstallJob.await(loader));
-        all.add(PackComponents.AGENT_COMPONENT);
-        return all;
+        return game.thenCombine(loader, (gameList, loaderList) -> {
+            List<Component> all = new ArrayList<>(gameList);
+            all.addAll(loaderList);
+            all.add(PackComponents.AGENT_COMPONENT);
+            return all;
+        });
     }
 
     /** The carried profile picture, copied straight into the launcher's icons. */

@@ -118,6 +118,11 @@ public final class VanillaLauncherHandler implements LauncherHandler {
         // Over an installation that is there, only forward: the agent's rule, with the agent's words.
         AgentConfig config = InstallOver.forward(findInstallations(launcherPath), requested);
         String versionId = VersionDocument.versionId(config);
+        // The loader profile depends on nothing the steps before it fetch or write: it is asked for now
+        // and waited for at its own step, which reports its failure as before.
+        SubchannelInfo info = config.subchannelInfo();
+        CompletableFuture<Json> loaderProfile =
+                InstallJob.startEarly(() -> app.fabricMeta().getProfile(info.mcVersion(), info.loaderVersion()));
 
         // The configuration written into the launcher records the sequence of the agent installed.
         AgentConfig recorded = InstallJob.step(
@@ -142,12 +147,8 @@ public final class VanillaLauncherHandler implements LauncherHandler {
         Json version = InstallJob.step(
                 top,
                 "Failed to download version definition",
-                () -> {
-                    SubchannelInfo info = config.subchannelInfo();
-                    Json profile =
-                            InstallJob.await(app.fabricMeta().getProfile(info.mcVersion(), info.loaderVersion()));
-                    return VersionDocument.make(profile, recorded, layout.modsFolder(), agentOptionPath);
-                },
+                () -> VersionDocument.make(
+                        InstallJob.await(loaderProfile), recorded, layout.modsFolder(), agentOptionPath),
                 "installer.vanilla.task.version.download");
 
         InstallJob.step(
