@@ -11,9 +11,10 @@
 #      the bootstrap, curl fetching the same list one after another over one
 #      connection, and the floor (bytes / rate + files x round trip).
 #      Goals: (b) finishes; bootstrap <= 1.05 x curl and <= 1.1 x floor.
-#   2. each installation (official launcher, Prism) at 40 ms: wall time, the
-#      requests sent, and the critical path x round trip as its floor
-#      (goal <= 1.2 x floor). No rate shaping: the documents are small.
+#   2. the whole unattended install (configuration refresh, then installation)
+#      into each launcher at 150 ms (INSTALL_RTT_MS): the round trips waited one
+#      after another (far minus near over the round trip) beside the chain of
+#      requests that depend on each other (goal <= 1.2 x chain).
 #   3. the launch-time agent's update check at 40 ms: what the agent adds to a
 #      game's start (bench/agent-startup.sh with the kit's --latency), the
 #      round trips it waits for, and what one GET alone adds beside it.
@@ -116,15 +117,22 @@ else
   summary+=("download on slow lines: skipped, $shaping")
 fi
 
-# --- 2. Installations at 40 ms --------------------------------------------
+# --- 2. The whole install at a far server's round trip ----------------------
+# The whole unattended install, as admins and the window run it (configuration refresh, then
+# installation), for each launcher kind: far minus near over the round trip is the number of
+# round trips waited one after another, printed beside the chain of requests that depend on
+# each other (goal: at most 1.2 x that chain). No rate shaping: the documents are small.
 if [[ " $parts " == *" installs "* ]]; then
   cd "$top"
   source "$top/bench/lib/installer-test-classpath.sh"
   # The test kit and common classes of this tree come first, ahead of any installed copy.
   cp="$top/testkit/target/classes:$top/common/target/classes:$(installer_test_classpath "$work")"
-  rm -rf "$work/handlers"
+  rm -rf "$work/installs"
+  summary+=("load average before the installs: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)")
   while IFS= read -r l; do summary+=("$l"); done < <(java -Dorg.slf4j.simpleLogger.defaultLogLevel=warn -cp "$cp" \
-    brenvo.installer.HandlerInstallBenchmark "$work/handlers" "${INSTALL_RUNS:-5}" 40 2> >(grep -v ' INFO ' >&2))
+    brenvo.app.WholeInstallBenchmark "$work/installs" "${INSTALL_RUNS:-5}" "${INSTALL_RTT_MS:-150}" \
+    2> >(grep -v ' INFO ' >&2))
+  summary+=("load average after the installs: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)")
 fi
 
 # --- 3. The agent's update check at 40 ms -----------------------------------

@@ -52,29 +52,6 @@ public final class HandlerInstallBenchmark {
 
             VanillaLauncherHandler vanilla = new VanillaLauncherHandler("launcher_profiles.json");
             PrismLauncherHandler prism = new PrismLauncherHandler();
-            long latencyMs = args.length > 2 ? Long.parseLong(args[2]) : 0;
-            if (latencyMs > 0) {
-                // A far service: every answer a round trip away. The floor is the longest chain of
-                // requests that must wait for each other: the agent descriptor before the archive
-                // (its signature may go beside it), and for Prism the loader's requirement chain
-                // fabric-loader, intermediary, net.minecraft, org.lwjgl3.
-                app.world().latency(latencyMs);
-                farReport(
-                        app,
-                        "official launcher",
-                        runs,
-                        latencyMs,
-                        2,
-                        i -> InstallFixtures.await(vanilla.install(config, vanillaRoot(work, i), app)));
-                farReport(
-                        app,
-                        "Prism",
-                        runs,
-                        latencyMs,
-                        4,
-                        i -> InstallFixtures.await(prism.install(config, prismRoot(work, i), app)));
-                return;
-            }
             report(
                     "official launcher",
                     runs,
@@ -129,46 +106,6 @@ public final class HandlerInstallBenchmark {
         System.out.printf(
                 "%-18s install %7.2f ms   plain fetch %7.2f ms   ratio %.2f (goal <= 1.5)%n",
                 name, installMs, fetchMs, installMs / fetchMs);
-    }
-
-    /**
-     * The install at the round trip, next to the same install on plain loopback: the difference
-     * over the round trip is the number of round trips it waited for, one after another.
-     */
-    private static void farReport(HeadlessApp app, String name, int runs, long latencyMs, int criticalPath, Run install)
-            throws Exception {
-        install.run(-100);
-        app.world().latency(0);
-        List<Double> near = new ArrayList<>();
-        for (int i = 0; i < runs; i++) {
-            near.add(time(install, 1000 + i));
-        }
-        app.world().latency(latencyMs);
-        List<Double> walls = new ArrayList<>();
-        long requests = 0;
-        for (int i = 0; i < runs; i++) {
-            long before = app.world().requestCount();
-            walls.add(time(install, 2000 + i));
-            requests = app.world().requestCount() - before;
-        }
-        double wall = median(walls);
-        double local = median(near);
-        double floor = (double) criticalPath * latencyMs;
-        System.out.printf(
-                "%-18s at %d ms round trip: install %6.1f ms (%.1f ms on loopback), %d requests, "
-                        + "%.1f round trips waited; critical path %d x %d ms = %.0f ms floor, ratio %.2f "
-                        + "(goal <= 1.2: %s)%n",
-                name,
-                latencyMs,
-                wall,
-                local,
-                requests,
-                (wall - local) / latencyMs,
-                criticalPath,
-                latencyMs,
-                floor,
-                wall / floor,
-                wall / floor <= 1.2 ? "met" : "NOT met");
     }
 
     private static double time(Run run, int index) throws Exception {

@@ -179,6 +179,7 @@ final class Faults {
 
     private static void write(HttpExchange exchange, Response response, Plan plan, World world) throws IOException {
         sleep(plan.slowHeadMs + world.latencyMs());
+        world.answering(exchange);
         String accepted = exchange.getRequestHeaders().getFirst("Accept-Encoding");
         boolean encode = plan.encoding != null && accepted != null && accepted.contains(plan.encoding);
         boolean changed = plan.corrupt || encode || plan.truncate || plan.slowBodyMs > 0 || plan.trickleBytes > 0;

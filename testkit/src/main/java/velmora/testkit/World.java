@@ -10,6 +10,7 @@ import java.net.URLDecoder;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.List;
 import java.util.Map;
 import java.util.concurrent.ConcurrentSkipListMap;
 import java.util.concurrent.ExecutorService;
@@ -35,6 +36,10 @@ public final class World implements AutoCloseable {
     private volatile long latencyMs;
     private final java.util.concurrent.atomic.AtomicLong requests = new java.util.concurrent.atomic.AtomicLong();
     private final ExecutorService executor = Executors.newVirtualThreadPerTaskExecutor();
+    // Keyed by the exchange itself: the server's exchange attributes are shared by its whole context.
+    private final Map<HttpExchange, Long> arrivals = new java.util.concurrent.ConcurrentHashMap<>();
+    private final java.util.concurrent.atomic.AtomicLong events = new java.util.concurrent.atomic.AtomicLong();
+    private final java.util.Queue<RoundTrips.Exchange> exchanges = new java.util.concurrent.ConcurrentLinkedQueue<>();
     // Longest prefix first, so "/a/b/" wins over "/a/".
     private final Map<String, Route> routes = new ConcurrentSkipListMap<>(
             (a, b) -> a.length() != b.length() ? Integer.compare(b.length(), a.length()) : a.compareTo(b));
@@ -141,9 +146,31 @@ public final class World implements AutoCloseable {
 
     private void dispatch(HttpExchange exchange) throws IOException {
         requests.incrementAndGet();
+        arrivals.put(exchange, events.incrementAndGet());
         try (exchange) {
             Faults.serve(exchange, this);
+        } finally {
+            // An exchange that sent no answer (a dropped one) counts as answered when it ends.
+            answering(exchange);
         }
+    }
+
+    /** Notes the moment an answer's head is about to leave; before it the client can know nothing of it. */
+    void answering(HttpExchange exchange) {
+        Long arrived = arrivals.remove(exchange);
+        if (arrived != null) {
+            exchanges.add(
+                    new RoundTrips.Exchange(exchange.getRequestURI().getPath(), arrived, events.incrementAndGet()));
+        }
+    }
+
+    /** Every request answered since the world started or was last {@link #clearExchanges() cleared}. */
+    public List<RoundTrips.Exchange> exchanges() {
+        return List.copyOf(exchanges);
+    }
+
+    public void clearExchanges() {
+        exchanges.clear();
     }
 
     Response route(Request request) throws IOException {
