@@ -37,6 +37,17 @@ public final class InstallFixtures {
         return config(app, "1.21.8", Optional.of("Velmora"));
     }
 
+    /** A launcher root of the kind with nothing in it: an empty profiles document, or no instances. */
+    public static Path emptyLauncher(Path dir, LauncherType type) throws IOException {
+        Path root = Files.createDirectories(dir);
+        switch (type) {
+            case PRISM -> Files.createDirectories(root.resolve("instances"));
+            case VANILLA -> Files.writeString(root.resolve("launcher_profiles.json"), "{}");
+            case XBOX -> Files.writeString(root.resolve("launcher_profiles_microsoft_store.json"), "{}");
+        }
+        return root;
+    }
+
     public static void await(CompletableFuture<Void> install) throws Exception {
         try {
             install.get(30, TimeUnit.SECONDS);

@@ -40,20 +40,10 @@ class InstallLayoutTest {
         app.close();
     }
 
-    private static Path launcherRoot(Path home, LauncherType type) throws Exception {
-        Path root = Files.createDirectories(home.resolve(type.name().toLowerCase()));
-        switch (type) {
-            case PRISM -> Files.createDirectories(root.resolve("instances/mine"));
-            case VANILLA -> Files.writeString(root.resolve("launcher_profiles.json"), "{\"profiles\":{}}");
-            case XBOX -> Files.writeString(root.resolve("launcher_profiles_microsoft_store.json"), "{}");
-        }
-        return root;
-    }
-
     @ParameterizedTest
     @EnumSource(LauncherType.class)
     void uninstallRemovesWhatTheLayoutNamesAndTheInstallWritesNothingElse(LauncherType type) throws Exception {
-        Path root = launcherRoot(sandbox.resolve("home"), type);
+        Path root = InstallFixtures.emptyLauncher(sandbox.resolve("launcher"), type);
         Map<String, String> before = snapshot(root);
         LauncherHandler handler = type.handler;
 

@@ -7,7 +7,6 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 import brenvo.model.AgentConfig;
 import brenvo.model.SubchannelInfo;
 import brenvo.util.Verifier;
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Map;
 import java.util.Optional;
@@ -61,12 +60,7 @@ class InstallOverTest {
             """)
     void anInstallationOverAnotherGoesForwardOnly(LauncherType type, String situation, String requested, String refusal)
             throws Exception {
-        Path root = Files.createDirectories(sandbox.resolve("launcher"));
-        if (type == LauncherType.PRISM) {
-            Files.createDirectories(root.resolve("instances"));
-        } else {
-            Files.writeString(root.resolve("launcher_profiles.json"), "{}");
-        }
+        Path root = InstallFixtures.emptyLauncher(sandbox.resolve("launcher"), type);
         app.update().publishSubchannel("v1", "version=1\n").publishSubchannel("v2", "version=2\n");
         Map<String, byte[]> olderAgent = app.update().capture(AGENT_DOCS.split(","));
         app.update().setAgent("a newer agent archive".getBytes());

@@ -122,12 +122,7 @@ class UninstallLookAlikesTest {
     @ParameterizedTest
     @EnumSource(Case.class)
     void thePlayersLookAlikesStay(Case lookAlike) throws Exception {
-        root = Files.createDirectories(sandbox.resolve("launcher"));
-        if (lookAlike.type == LauncherType.PRISM) {
-            Files.createDirectories(root.resolve("instances"));
-        } else {
-            profiles("{\"profiles\":{}}");
-        }
+        root = InstallFixtures.emptyLauncher(sandbox.resolve("launcher"), lookAlike.type);
         if (lookAlike.installFirst) {
             InstallFixtures.await(lookAlike.type.handler.install(config(app), root, app));
         }
