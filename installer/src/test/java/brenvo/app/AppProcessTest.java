@@ -15,17 +15,21 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Map;
 import java.util.Optional;
 import java.util.concurrent.TimeUnit;
 import java.util.stream.Stream;
+import org.junit.jupiter.api.Assumptions;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.MethodSource;
+import org.junit.jupiter.params.provider.ValueSource;
 import velmora.testkit.World;
 import velmora.testkit.fabric.FabricMetaService;
+import velmora.testkit.proxy.Squid;
 import velmora.testkit.update.UpdateService;
 
 /** Endings of the whole process: the application runs in a child JVM on a sandbox home. */
@@ -55,6 +59,12 @@ class AppProcessTest {
     }
 
     private Ending run(Path home, List<String> properties, String scenario, String... appArgs) throws Exception {
+        return run(home, properties, Map.of(), scenario, appArgs);
+    }
+
+    private Ending run(
+            Path home, List<String> properties, Map<String, String> environment, String scenario, String... appArgs)
+            throws Exception {
         List<String> command = new ArrayList<>(
                 List.of(Path.of(System.getProperty("java.home"), "bin", "java").toString(), "-Duser.home=" + home));
         command.addAll(properties);
@@ -67,10 +77,10 @@ class AppProcessTest {
         command.addAll(List.of(appArgs));
         Path out = sandbox.resolve("stdout");
         Path err = sandbox.resolve("stderr");
-        Process process = new ProcessBuilder(command)
-                .redirectOutput(out.toFile())
-                .redirectError(err.toFile())
-                .start();
+        ProcessBuilder builder =
+                new ProcessBuilder(command).redirectOutput(out.toFile()).redirectError(err.toFile());
+        builder.environment().putAll(environment);
+        Process process = builder.start();
         if (!process.waitFor(60, TimeUnit.SECONDS)) {
             process.destroyForcibly();
             fail("the application did not end; stderr:\n" + Files.readString(err, StandardCharsets.UTF_8));
@@ -141,10 +151,15 @@ class AppProcessTest {
         }
     }
 
-    @Test
-    void updateInstallsIntoTheSandboxLauncherAndEndsWithTheDoneBox() throws Exception {
+    /** Directly, and on a network whose only way out is squid with Basic (the world named only there). */
+    @ParameterizedTest(name = "{0}")
+    @ValueSource(strings = {"direct", "through a proxy"})
+    void updateInstallsIntoTheSandboxLauncherAndEndsWithTheDoneBox(String network) throws Exception {
         Path home = homeWithLauncher();
-        try (World world = new World()) {
+        boolean proxied = network.equals("through a proxy");
+        Assumptions.assumeTrue(!proxied || Squid.available(), "squid is not installed: run scripts/setup.sh");
+        try (World world = proxied ? new World().named("world.velmora.test") : new World();
+                Squid squid = proxied ? Squid.start(List.of("world.velmora.test"), "pupil", "s3cret") : null) {
             FabricMetaService fabric = new FabricMetaService();
             UpdateService update = new UpdateService();
             fabric.mountInto(world);
@@ -157,6 +172,7 @@ class AppProcessTest {
             Ending ending = run(
                     home,
                     List.of("-Dbrenvo.fabricMetaUrls=" + String.join(",", fabric.mirrors())),
+                    proxied ? Map.of("HTTP_PROXY", squid.address("pupil", "s3cret")) : Map.of(),
                     "update",
                     "--launchers",
                     launchers,
@@ -173,6 +189,11 @@ class AppProcessTest {
             assertFalse(ending.stderr().contains("trusts no update key"), ending.stderr());
             String profiles = Files.readString(home.resolve(".minecraft/launcher_profiles.json"));
             assertTrue(profiles.contains("\"velmora\""), profiles);
+            if (proxied) {
+                assertTrue(
+                        squid.accessLog().contains("GET " + update.base() + "latest_brenvo.json"), squid.accessLog());
+                assertFalse(ending.stderr().contains("s3cret"), ending.stderr());
+            }
         }
     }
 
