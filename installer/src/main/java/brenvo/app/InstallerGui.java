@@ -46,7 +46,7 @@ public final class InstallerGui {
     private static final Duration FIRST_PAINT_LIMIT = Duration.ofSeconds(10);
 
     /**
-     * Starts the windowing toolkit and loads the look, the icon and the text views on the
+     * Starts the windowing toolkit and loads the look and the icon's first scale on the
      * event thread while the caller goes on building the application, so the first window
      * opens sooner. Changes nothing that {@link #start()} does not set again.
      */
@@ -61,7 +61,6 @@ public final class InstallerGui {
             watchFirstPaint(painted);
             setPlatformLook();
             IconUtil.getSwingIconAtScale1();
-            WindowLayout.warmUp();
         });
     }
 

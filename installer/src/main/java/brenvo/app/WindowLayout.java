@@ -1,7 +1,6 @@
 package brenvo.app;
 
 import com.intellij.uiDesigner.core.GridConstraints;
-import com.intellij.uiDesigner.core.GridLayoutManager;
 import com.intellij.uiDesigner.core.Spacer;
 import java.awt.Component;
 import java.awt.Dimension;
@@ -11,10 +10,8 @@ import java.awt.event.WindowEvent;
 import java.net.URL;
 import javax.swing.Icon;
 import javax.swing.ImageIcon;
-import javax.swing.JButton;
 import javax.swing.JFrame;
 import javax.swing.JLabel;
-import javax.swing.JPanel;
 import javax.swing.JProgressBar;
 import javax.swing.WindowConstants;
 
@@ -118,15 +115,6 @@ final class WindowLayout {
             }
         });
         window.pack();
-    }
-
-    /** Lays out a throwaway panel of the kinds of parts the windows use, so their classes are loaded. */
-    static void warmUp() {
-        JPanel panel = new JPanel(new GridLayoutManager(3, 1));
-        panel.add(new JLabel("<html><i>x</i></html>"), fullWidth(0));
-        panel.add(new JButton("x"), fullWidth(1));
-        panel.add(progressBar(), fullWidth(2));
-        panel.getPreferredSize();
     }
 
     static JProgressBar progressBar() {
