@@ -36,8 +36,8 @@ public final class Agent {
     }
 
     private final Path gameDir;
-    private final Settings settings;
     private final IntConsumer processExit;
+    private final Run run;
 
     /**
      * @param gameDir     the game's working directory, absolute
@@ -45,9 +45,19 @@ public final class Agent {
      * @param processExit ends the process with a status; not expected to return
      */
     public Agent(Path gameDir, Settings settings, IntConsumer processExit) {
+        this(gameDir, processExit, argument -> new AgentRun(gameDir, settings).run(argument));
+    }
+
+    /** The run after the log is open, as one step; tests give one that fails. */
+    @FunctionalInterface
+    interface Run {
+        Ending run(String argument);
+    }
+
+    Agent(Path gameDir, IntConsumer processExit, Run run) {
         this.gameDir = gameDir;
-        this.settings = settings;
         this.processExit = processExit;
+        this.run = run;
     }
 
     public static void premain(String argument) {
@@ -76,12 +86,22 @@ public final class Agent {
         System.setErr(copyingInto(previousErr, log));
         Ending ending;
         try {
-            ending = new AgentRun(gameDir, settings).run(argument);
-        } finally {
-            System.out.flush();
-            System.err.flush();
-            System.setOut(previousOut);
-            System.setErr(previousErr);
+            try {
+                ending = run.run(argument);
+            } finally {
+                System.out.flush();
+                System.err.flush();
+                System.setOut(previousOut);
+                System.setErr(previousErr);
+            }
+        } catch (Throwable failure) {
+            // The run broke out with a failure of its own: the log is closed all the same.
+            try {
+                log.close();
+            } catch (IOException closeFailure) {
+                failure.addSuppressed(closeFailure);
+            }
+            throw failure;
         }
         try {
             log.close();

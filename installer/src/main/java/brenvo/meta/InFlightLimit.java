@@ -1,6 +1,7 @@
 package brenvo.meta;
 
 import java.util.ArrayDeque;
+import java.util.Objects;
 import java.util.Queue;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.Executor;
@@ -26,8 +27,9 @@ final class InFlightLimit {
         Runnable start = () -> {
             CompletableFuture<T> started;
             try {
-                started = call.get();
-            } catch (RuntimeException e) {
+                started = Objects.requireNonNull(call.get(), "the call answered no future");
+            } catch (Throwable e) {
+                // Whatever the call throws, its slot must come free, or the calls behind it never start.
                 started = CompletableFuture.failedFuture(e);
             }
             started.whenComplete((value, failure) -> {

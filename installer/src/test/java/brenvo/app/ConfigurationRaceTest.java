@@ -115,8 +115,8 @@ class ConfigurationRaceTest {
                     SettingsDialog.applyProfileName(app, lastName.get());
                 } while (++i < MAX_RENAMES && !refresh.isDone());
             });
+            // Within the limit, or the refresh did not end while the event thread renamed.
             refresh.get(10, TimeUnit.SECONDS);
-            assertTrue(refresh.isDone(), "the refresh did not end while the event thread renamed");
 
             AgentConfig now = app.presetAgentConfig();
             assertEquals(subchannel, now.subchannelName(), "the refresh was lost in round " + round);

@@ -292,9 +292,15 @@ class InstallerWindowTest {
             gui.type("Held Pack");
             gui.click(dialog.okButton());
 
-            gui.clickWithoutWaiting(form.installButton());
-            Thread.sleep(500);
-            assertNull(handler.installedWith, "the installation waits for the refresh");
+            try (StderrCapture log = new StderrCapture()) {
+                gui.clickWithoutWaiting(form.installButton());
+                // Once the worker says it waits, only the held answer can let it go on.
+                gui.waitFor(
+                        "the installation to wait for the refresh",
+                        () -> log.text()
+                                .contains("Waiting for preset agent config update to complete before installing..."));
+                assertNull(handler.installedWith, "the installation waits for the refresh");
+            }
             answer.countDown();
             gui.clickButton(gui.messageBox(), "OK");
             assertEquals(0, harness.awaitExit());
