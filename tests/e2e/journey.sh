@@ -116,7 +116,7 @@ STEPS
     || fail "the second game start or its updater failed: $(tail -5 "$sandbox/game-2.out")"
   steps_done || fail "the person at the updater window: $(steps_outcome)"
   [ ! -f "$game_dir/stand-in-game-ran" ] || fail "the game started although a newer subchannel exists"
-  expect_line "$game_dir/brenvo.log" 'Going to run the updater to update from subchannel "stable" to "next"'
+  expect_line "$game_dir/brenvo.log" 'Going to run the updater to update from subchannel stable to next'
   for shot in journey-4-updater journey-5-updated; do
     [ -s "$shots/$shot.png" ] || fail "no screenshot $shot.png"
   done

@@ -240,7 +240,7 @@ public final class App extends ForwardingExecutorService implements AppFramework
                             Optional<Verifier> verifier = Verifier.create(
                                     presetAgentConfig().subchannelInfo().publicKey());
                             LOGGER.info(
-                                    "Latest subchannel is {}, getting info for it...", SubchannelNames.quote(latest));
+                                    "Latest subchannel is {}, getting info for it...", SubchannelNames.shown(latest));
                             return updateMeta
                                     .getSubchannelInfo(latest, verifier)
                                     .thenApplyAsync(

@@ -5,26 +5,16 @@ import velmora.common.JsonStrings;
 /**
  * Subchannel names as they travel from the update service into addresses and log
  * lines. A name is one segment of an address path, so it is checked before any
- * address is formed from it; and it is quoted with its control characters escaped
- * wherever it is logged, so a name cannot forge a log line.
+ * address is formed from it; a name that fails the check is quoted with its control
+ * characters escaped wherever it is shown, so it cannot forge a log line.
  */
 public final class SubchannelNames {
     private SubchannelNames() {}
 
     /**
-     * The name when it is a plain name: not empty, not "." or "..", and free of "/", "\",
-     * control characters, white space and the characters that change what an address
-     * names ("%", "?", "#").
-     *
-     * @throws IllegalArgumentException naming the refused text, quoted
+     * A plain name: not empty, not "." or "..", and free of "/", "\", control characters,
+     * white space and the characters that change what an address names ("%", "?", "#").
      */
-    public static String requirePlain(String name) {
-        if (!isPlain(name)) {
-            throw new IllegalArgumentException("Not a plain subchannel name: " + quote(name));
-        }
-        return name;
-    }
-
     public static boolean isPlain(String name) {
         if (name == null || name.isEmpty() || name.equals(".") || name.equals("..")) {
             return false;
@@ -34,6 +24,14 @@ public final class SubchannelNames {
                         || Character.isWhitespace(c)
                         || Character.isSpaceChar(c)
                         || "/\\%?#".indexOf(c) >= 0);
+    }
+
+    /**
+     * The name as a log line shows it: as it is when plain (a plain name holds nothing that
+     * could forge a line), else quoted with its control characters escaped.
+     */
+    public static String shown(String name) {
+        return isPlain(name) ? name : quote(name);
     }
 
     /** The text in double quotes, with quotes, backslashes and control characters escaped as in JSON. */
