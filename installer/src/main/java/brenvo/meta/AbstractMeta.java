@@ -58,12 +58,15 @@ public abstract class AbstractMeta {
 
     /** A document as text, at most {@link #DOCUMENT_LIMIT} bytes once decoded. */
     protected CompletableFuture<String> fetchString(Function<String, String> addressRule) {
-        return fetchString(addressRule, CacheUse.ANY_CACHE);
+        return fetchString(addressRule, DOCUMENT_LIMIT, CacheUse.ANY_CACHE);
     }
 
-    /** The same, answered by a cache on the way or only by the service, as {@code caches} says. */
-    protected CompletableFuture<String> fetchString(Function<String, String> addressRule, CacheUse caches) {
-        return fetch(addressRule, caches, address -> LimitedBodies.string(address, DOCUMENT_LIMIT));
+    /**
+     * A document as text, at most {@code limit} bytes once decoded, answered by a cache on the way
+     * or only by the service, as {@code caches} says.
+     */
+    protected CompletableFuture<String> fetchString(Function<String, String> addressRule, long limit, CacheUse caches) {
+        return fetch(addressRule, caches, address -> LimitedBodies.string(address, limit));
     }
 
     /** A body as bytes, at most {@code limit} bytes once decoded. */

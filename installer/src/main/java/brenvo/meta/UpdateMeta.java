@@ -25,6 +25,7 @@ import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 import org.slf4j.event.Level;
 import velmora.common.Sha256;
+import velmora.common.UpdateDocumentLimits;
 
 /**
  * The maker's update service at one base address: the newest subchannel, signed
@@ -33,8 +34,6 @@ import velmora.common.Sha256;
 public final class UpdateMeta extends AbstractMeta {
     private static final Logger LOGGER = LoggerFactory.getLogger(UpdateMeta.class);
     static final String AGENT_FILE_NAME = "updated_brenvo_agent.jar";
-    /** Far above the agent archive's real size (a few MB); a larger body is not an archive of ours. */
-    static final long AGENT_ARCHIVE_LIMIT = 64L << 20;
 
     /** Locates the installer archive that is running. */
     @FunctionalInterface
@@ -76,15 +75,33 @@ public final class UpdateMeta extends AbstractMeta {
     private static final String INVALID_AGENT_DESCRIPTOR = "Invalidly-signed latest_brenvo.json";
 
     private final Options options;
-    private final SignedDocuments signedDocuments;
+    private final UpdateDocumentLimits limits;
+    private final SignedDocuments descriptions;
+    private final SignedDocuments descriptors;
     private final AtomicReference<AgentPrefetch> prefetchedAgent = new AtomicReference<>();
 
     public UpdateMeta(HttpClient httpClient, String updateUriPrefix, Executor executor, Options options) {
+        this(httpClient, updateUriPrefix, executor, options, UpdateDocumentLimits.DEFAULTS);
+    }
+
+    /** The same with the size of each kind of document limited as given. */
+    public UpdateMeta(
+            HttpClient httpClient,
+            String updateUriPrefix,
+            Executor executor,
+            Options options,
+            UpdateDocumentLimits limits) {
         super(httpClient, List.of(updateUriPrefix), executor);
         this.options = options;
-        this.signedDocuments = new SignedDocuments(
-                (path, caches) -> fetchString(base -> base + path, caches),
-                (path, caches) -> fetchBytes(base -> base + path, DOCUMENT_LIMIT, caches),
+        this.limits = limits;
+        this.descriptions = signedDocuments(limits.description());
+        this.descriptors = signedDocuments(limits.descriptor());
+    }
+
+    private SignedDocuments signedDocuments(long documentLimit) {
+        return new SignedDocuments(
+                (path, caches) -> fetchString(base -> base + path, documentLimit, caches),
+                (path, caches) -> fetchBytes(base -> base + path, limits.signature(), caches),
                 executor);
     }
 
@@ -101,7 +118,8 @@ public final class UpdateMeta extends AbstractMeta {
             return CompletableFuture.supplyAsync(
                     () -> plainLatest(options.latestSubchannelOverride().get().strip()), executor);
         }
-        return fetchString(base -> base + "latest_subchannel").thenApply(text -> plainLatest(text.strip()));
+        return fetchString(base -> base + "latest_subchannel", limits.latestSubchannel(), CacheUse.ANY_CACHE)
+                .thenApply(text -> plainLatest(text.strip()));
     }
 
     private static String plainLatest(String name) {
@@ -121,7 +139,7 @@ public final class UpdateMeta extends AbstractMeta {
             return CompletableFuture.failedFuture(
                     new IllegalArgumentException("Not a plain subchannel name: " + SubchannelNames.quote(subchannel)));
         }
-        return signedDocuments
+        return descriptions
                 .fetch("subchannel/" + subchannel + "/info.json", verifier, "Invalidly-signed subchannel info")
                 .thenApplyAsync(
                         text -> {
@@ -133,7 +151,7 @@ public final class UpdateMeta extends AbstractMeta {
     }
 
     public CompletableFuture<BrenvoDownloadInfo> getBrenvoDownloadInfo(Optional<Verifier> verifier) {
-        return signedDocuments
+        return descriptors
                 .fetch(AGENT_DESCRIPTOR, verifier, INVALID_AGENT_DESCRIPTOR)
                 .thenApplyAsync(text -> BrenvoDownloadInfo.parseJson(JsonUtil.read(text)), executor);
     }
@@ -150,7 +168,7 @@ public final class UpdateMeta extends AbstractMeta {
         if (options.dontDownloadAgent()) {
             return;
         }
-        SignedDocuments.Early descriptor = signedDocuments.start(AGENT_DESCRIPTOR, withSignature);
+        SignedDocuments.Early descriptor = descriptors.start(AGENT_DESCRIPTOR, withSignature);
         CompletableFuture<AgentCandidate> candidate = descriptor.text().thenComposeAsync(this::candidateFor, executor);
         prefetchedAgent.set(new AgentPrefetch(descriptor, candidate));
     }
@@ -175,7 +193,7 @@ public final class UpdateMeta extends AbstractMeta {
         if (self.self().isPresent()) {
             return CompletableFuture.completedFuture(new AgentCandidate(descriptorText, self, Optional.empty()));
         }
-        return fetchBytes(base -> base + info.path(), AGENT_ARCHIVE_LIMIT)
+        return fetchBytes(base -> base + info.path(), limits.agentArchive())
                 .thenApply(bytes -> new AgentCandidate(descriptorText, self, Optional.of(bytes)));
     }
 
@@ -200,8 +218,8 @@ public final class UpdateMeta extends AbstractMeta {
         }
         Optional<AgentPrefetch> prefetch = Optional.ofNullable(prefetchedAgent.getAndSet(null));
         CompletableFuture<String> descriptor = prefetch.map(
-                        early -> signedDocuments.checked(early.descriptor(), verifier, INVALID_AGENT_DESCRIPTOR))
-                .orElseGet(() -> signedDocuments.fetch(AGENT_DESCRIPTOR, verifier, INVALID_AGENT_DESCRIPTOR));
+                        early -> descriptors.checked(early.descriptor(), verifier, INVALID_AGENT_DESCRIPTOR))
+                .orElseGet(() -> descriptors.fetch(AGENT_DESCRIPTOR, verifier, INVALID_AGENT_DESCRIPTOR));
         return descriptor.thenComposeAsync(
                 text -> {
                     BrenvoDownloadInfo info = BrenvoDownloadInfo.parseJson(JsonUtil.read(text));

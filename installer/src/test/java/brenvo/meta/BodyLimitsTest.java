@@ -12,6 +12,7 @@ import java.util.Optional;
 import mjson.Json;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
+import velmora.common.UpdateDocumentLimits;
 import velmora.testkit.Response;
 import velmora.testkit.fabric.FabricMetaService;
 import velmora.testkit.update.UpdateKey;
@@ -77,7 +78,7 @@ class BodyLimitsTest extends LocalWorldTest {
         assertInstanceOf(IOException.class, failure);
         assertEquals(
                 "The response from " + update.base() + UpdateService.AGENT_PATH + " is larger than the limit of "
-                        + UpdateMeta.AGENT_ARCHIVE_LIMIT + " bytes",
+                        + UpdateDocumentLimits.DEFAULTS.agentArchive() + " bytes",
                 failure.getMessage());
     }
 
