@@ -20,6 +20,7 @@ import java.util.Optional;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
+import velmora.common.NetworkFailures;
 
 /**
  * One run of the agent after its log is open: decode the installed configuration, ask the
@@ -82,15 +83,21 @@ final class AgentRun {
             }
             LOGGER.info(
                     "Latest subchannel ({}) does not match installed ({}), so let's update",
-                    SubchannelNames.quote(latest),
-                    SubchannelNames.quote(installed.subchannelName()));
+                    SubchannelNames.shown(latest),
+                    SubchannelNames.shown(installed.subchannelName()));
             SubchannelInfo latestInfo = await(await(updateMeta).getSubchannelInfo(latest, verifier));
             // A replayed older description, validly signed, must not move the installation back.
             UpdateOrder.checkMove(installed, latest, latestInfo);
             handOver(installed, latest, latestInfo);
             return Optional.of(Ending.exit(0));
         } catch (Exception e) {
-            LOGGER.error("Couldn't get latest subchannel, quitting", e);
+            // A failure of the network is named after the fixed text: the address and the cause in plain words.
+            Optional<String> network = NetworkFailures.describe(e);
+            if (network.isPresent()) {
+                LOGGER.error("Couldn't get latest subchannel, quitting: {}", network.get(), e);
+            } else {
+                LOGGER.error("Couldn't get latest subchannel, quitting", e);
+            }
             return Optional.of(Ending.exit(0));
         }
     }
@@ -102,8 +109,8 @@ final class AgentRun {
         List<Launcher> launchers = LauncherHandler.getLaunchersForDirectory(gameDir);
         LOGGER.info(
                 "Going to run the updater to update from subchannel {} to {}",
-                SubchannelNames.quote(installed.subchannelName()),
-                SubchannelNames.quote(latest));
+                SubchannelNames.shown(installed.subchannelName()),
+                SubchannelNames.shown(latest));
         ProcessBuilder updater = SelfJarUtil.copyAndRunSelf(
                 InstallLayout.UPDATER_COPY,
                 "--launchers",

@@ -2,12 +2,15 @@ package brenvo.app;
 
 import brenvo.installer.InstallStepException;
 import brenvo.util.LosslessJson;
+import java.net.http.HttpTimeoutException;
 import java.util.LinkedHashSet;
+import java.util.Optional;
 import java.util.Set;
 import java.util.concurrent.CancellationException;
 import java.util.concurrent.TimeoutException;
 import velmora.common.AtomicFiles;
 import velmora.common.FutureFailures;
+import velmora.common.NetworkFailures;
 
 /** What the completion handling reads from a failed result. */
 final class Failures {
@@ -36,6 +39,11 @@ final class Failures {
                             || cause.getCause() instanceof AtomicFiles.ReadOnlyFileException)) {
                 return message + ": " + cause.getCause().getMessage();
             }
+            // A step's fixed text hides a failure of the network below it: name its address and cause.
+            Optional<String> network = NetworkFailures.describe(cause);
+            if (network.isPresent() && !message.contains(network.get())) {
+                return message + ": " + network.get();
+            }
             return message;
         }
         return kindInWords(cause.getClass().getSimpleName());
@@ -52,7 +60,10 @@ final class Failures {
         Set<String> messages = new LinkedHashSet<>();
         Throwable cause = unwrap(failure);
         messages.add(describe(cause));
-        for (Throwable next = cause.getCause(); next != null && messages.size() < 8; next = next.getCause()) {
+        // Below a failure of the network named in plain words lie only the client's own, saying the same less plainly.
+        for (Throwable next = namesTheNetworkCause(cause) ? null : cause.getCause();
+                next != null && !namesTheNetworkCause(next) && messages.size() < 8;
+                next = next.getCause()) {
             // describe may already have named the cause (a refused launcher file).
             String message = next.getMessage();
             if (message != null
@@ -62,6 +73,10 @@ final class Failures {
             }
         }
         return String.join(": ", messages);
+    }
+
+    private static boolean namesTheNetworkCause(Throwable failure) {
+        return failure instanceof NetworkFailures.UnreachableException || failure instanceof HttpTimeoutException;
     }
 
     /** "IllegalStateException" becomes "Illegal state exception"; acronyms stay: "IO exception". */

@@ -21,6 +21,9 @@ final class UnattendedInstall {
     private static final Logger LOGGER = LoggerFactory.getLogger("Velmora Installer");
     private static final long INSTALL_LIMIT_MINUTES = 30;
 
+    /** The terminal gets one line per failure; the stack trace goes into a file. */
+    private final FailureLog failures = new FailureLog();
+
     private final AppEnvironment environment;
     private final PrintStream out;
     private final PrintStream err;
@@ -48,7 +51,7 @@ final class UnattendedInstall {
             try {
                 config = app.refreshPresetAgentConfig().get(INSTALL_LIMIT_MINUTES, TimeUnit.MINUTES);
             } catch (ExecutionException | TimeoutException e) {
-                LOGGER.error("Error in install", e);
+                failures.error(LOGGER, "Error in install", e);
                 err.println(Lang.get("error.installing.title") + ": could not get the latest subchannel: "
                         + Failures.describeWithCauses(e));
                 return 1;
@@ -66,7 +69,7 @@ final class UnattendedInstall {
                     err.println(Unattended.launcherOpenMessage());
                     return 2;
                 }
-                LOGGER.error("Error in install", e);
+                failures.error(LOGGER, "Error in install", e);
                 err.println(Lang.get("error.installing.title") + ": " + Failures.describeWithCauses(e));
                 return 1;
             }

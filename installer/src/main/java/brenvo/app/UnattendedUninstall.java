@@ -16,6 +16,8 @@ import org.slf4j.LoggerFactory;
 /** {@code --uninstall}: removes what an installation wrote into one launcher, and nothing else. */
 final class UnattendedUninstall {
     private static final Logger LOGGER = LoggerFactory.getLogger("Velmora Installer");
+    /** The terminal gets one line per failure; the stack trace goes into a file. */
+    private final FailureLog failures = new FailureLog();
 
     private final AppEnvironment environment;
     private final PrintStream out;
@@ -45,7 +47,7 @@ final class UnattendedUninstall {
         try {
             removal = handler.remove(launcher.path(), installName);
         } catch (IOException | RuntimeException e) {
-            LOGGER.error("Error in uninstall", e);
+            failures.error(LOGGER, "Error in uninstall", e);
             err.println("Problem uninstalling modpack: " + Failures.describeWithCauses(e));
             return 1;
         }

@@ -231,12 +231,12 @@ class AgentIT {
         assertFalse(Files.exists(install.packUpdaterDir().resolve("pack-updater-double.log")));
         String log = install.read(Agent.AGENT_LOG);
         assertTrue(
-                log.contains("INFO BRENVO Agent - Latest subchannel (\"next\") does not match installed "
-                        + "(\"stable\"), so let's update\n"),
+                log.contains("INFO BRENVO Agent - Latest subchannel (next) does not match installed "
+                        + "(stable), so let's update\n"),
                 log);
         assertTrue(
-                log.contains("INFO BRENVO Agent - Going to run the updater to update from subchannel \"stable\" "
-                        + "to \"next\"\n"),
+                log.contains(
+                        "INFO BRENVO Agent - Going to run the updater to update from subchannel stable " + "to next\n"),
                 log);
         assertArrayEquals(Files.readAllBytes(install.agentArchive()), Files.readAllBytes(updaterCopy));
 
@@ -413,6 +413,11 @@ class AgentIT {
         if (situation.equals("tampered signature")) {
             assertTrue(log.contains("java.lang.SecurityException: Invalidly-signed subchannel info"), log);
         }
+        if (situation.equals("no service")) {
+            assertTrue(
+                    log.contains("Couldn't get latest subchannel, quitting: Could not reach http://127.0.0.1:"), log);
+            assertTrue(log.contains("/brenvo/latest_subchannel: the connection was refused"), log);
+        }
         if (situation.equals("silent service")) {
             assertTrue(
                     log.contains("No response head from " + slowAddress + "latest_subchannel within the limit of 2 s"),
@@ -511,7 +516,7 @@ class AgentIT {
 
         assertEquals(0, game.status(), game.stderr());
         String log = install.read(Agent.AGENT_LOG);
-        assertTrue(log.contains("ERROR BRENVO Agent - Couldn't get latest subchannel, quitting\n"), log);
+        assertTrue(log.contains("ERROR BRENVO Agent - Couldn't get latest subchannel, quitting"), log);
         assertTrue(log.contains(reason), log);
         assertFalse(log.contains("\n[main] INFO BRENVO Agent - Successfully run unsup"), log);
         assertFalse(Files.exists(install.gameDir().resolve(Game.MARKER)), "the game's main ran");

@@ -30,6 +30,7 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.MethodSource;
 import velmora.testkit.Response;
 import velmora.testkit.World;
@@ -341,18 +342,31 @@ class InstallerWindowTest {
         }
     }
 
-    @Test
-    void aFailedRefreshShowsTheErrorBoxAtInstall() throws Exception {
+    /** The box's fixed text, then what failed: for a service that cannot be reached, its address and why. */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource(delimiter = '|', textBlock = """
+        status 500         | HTTP status 500 for URL {base}latest_subchannel                                        | refresh-failed-box
+        connection refused | Could not reach {base}latest_subchannel: the connection was refused (nothing listens at port {port} of 127.0.0.1) | refresh-refused-box
+        """)
+    void aFailedRefreshShowsTheErrorBoxAtInstall(String what, String problem, String screenshot) throws Exception {
         StandInHandler handler = new StandInHandler(app -> {});
-        String failing = world.base() + "/_status/500/brenvo/";
+        int closed;
+        try (java.net.ServerSocket socket =
+                new java.net.ServerSocket(0, 1, java.net.InetAddress.getLoopbackAddress())) {
+            closed = socket.getLocalPort();
+        }
+        String failing = what.equals("status 500")
+                ? world.base() + "/_status/500/brenvo/"
+                : "http://127.0.0.1:" + closed + "/brenvo/";
         try (StderrCapture stderr = new StderrCapture();
                 AppHarness harness = new AppHarness(List.of(VANILLA), preset(failing), false, false, handler)) {
             gui.click(installerWindow().installButton());
             JDialog box = gui.messageBox();
             assertEquals(
-                    Lang.get("error.installing.message") + "HTTP status 500 for URL " + failing + "latest_subchannel",
+                    Lang.get("error.installing.message")
+                            + problem.replace("{base}", failing).replace("{port}", Integer.toString(closed)),
                     WindowDriver.messageOf(box));
-            gui.screenshot(box, "refresh-failed-box");
+            gui.screenshot(box, screenshot);
             gui.clickButton(box, "OK");
             assertEquals(1, harness.awaitExit());
             assertNull(handler.installedWith, "nothing installed without a configuration");

@@ -94,4 +94,17 @@ class ProgressAndIdTest {
                         "Failed to save version definition", new IOException("disk full"))),
                 "other causes stay in the log");
     }
+
+    @Test
+    void aStepThatFailedOnTheNetworkNamesTheAddressAndTheCause() {
+        java.net.URI address = java.net.URI.create("http://127.0.0.1:9/brenvo/latest_brenvo.json");
+        var unreachable = new brenvo.installer.InstallStepException(
+                "Failed to download agent",
+                velmora.common.NetworkFailures.named(address, new java.net.ConnectException("Connection refused")));
+        String expected = "Failed to download agent: Could not reach " + address
+                + ": the connection was refused (nothing listens at port 9 of 127.0.0.1)";
+        assertEquals(expected, Failures.describe(new java.util.concurrent.CompletionException(unreachable)));
+        assertEquals(
+                expected, Failures.describeWithCauses(unreachable), "the cause once, without the client's own words");
+    }
 }

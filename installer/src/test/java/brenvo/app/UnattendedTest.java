@@ -482,6 +482,36 @@ class UnattendedTest {
                                 + "(instance velmora), subchannel stable (sequence 1), agent sequence 1, could not ask the"
                                 + " update service: "),
                 status.stdout());
+        assertTrue(status.stdout().contains("/latest_subchannel: the connection was refused"), status.stdout());
+    }
+
+    /** An unreachable service: one line that names the address and the cause; the stack trace in a file. */
+    @Test
+    void aFailedInstallSaysWhyInOneLine() throws Exception {
+        Path home = playerHome(sandbox.resolve("home"));
+        String gone;
+        try (World world = new World()) {
+            gone = world.base() + "/brenvo/";
+        }
+        Path scratch = sandbox.resolve("install");
+        Ending install =
+                runProcess(home, scratch, List.of("-Dbrenvo.updateUrl=" + gone), "--install", "--launcher", "PRISM");
+
+        assertEquals(1, install.status(), install.stderr());
+        List<String> lines = install.stderr().lines().toList();
+        assertEquals(
+                List.of("Problem installing modpack: could not get the latest subchannel: Could not reach " + gone
+                        + "latest_subchannel: the connection was refused (nothing listens at port "
+                        + java.net.URI.create(gone).getPort() + " of 127.0.0.1)"),
+                lines.stream().filter(line -> line.startsWith("Problem")).toList());
+        assertTrue(lines.stream().noneMatch(line -> line.startsWith("\tat ")), install.stderr());
+        String logged = lines.stream()
+                .filter(line -> line.contains("ERROR Velmora Installer - Error in install: "))
+                .findFirst()
+                .orElseThrow(() -> new AssertionError(install.stderr()));
+        Path details = Path.of(logged.substring(logged.indexOf("(details in ") + 12, logged.length() - 1));
+        assertEquals(scratch, details.getParent());
+        assertTrue(Files.readString(details).contains("\tat "), "no stack trace in " + details);
     }
 
     @Test
