@@ -19,8 +19,9 @@ import javax.net.ssl.SSLException;
 /**
  * Failures of the network in words a person can act on: which address could not be reached, and
  * why (the host name is unknown, the connection was refused, the certificate is not trusted, ...).
- * The HTTP clients name each failure here with its address; whoever reports a failure finds that
- * text in its causes with {@link #describe}.
+ * The HTTP clients name each failure here with its address, outside anything that already told
+ * a failure in words of its own (a proxy's); whoever reports a failure finds that text in its
+ * causes with {@link #describe}.
  */
 public final class NetworkFailures {
     private NetworkFailures() {}
@@ -48,6 +49,14 @@ public final class NetworkFailures {
      * connection does not accept.
      */
     public static Optional<String> plainCause(URI address, Throwable failure) {
+        // Only the client's own failures: one already told in words (a proxy's, say) is left as it is.
+        if (!(failure instanceof ConnectException
+                || failure instanceof UnknownHostException
+                || failure instanceof SSLException
+                || failure instanceof EOFException
+                || failure.getClass() == IOException.class && mentions(failure, "received no bytes"))) {
+            return Optional.empty();
+        }
         String host = address.getHost() == null ? String.valueOf(address) : address.getHost();
         if (has(failure, UnknownHostException.class) || has(failure, UnresolvedAddressException.class)) {
             return Optional.of("the host name " + host + " is unknown");

@@ -16,6 +16,7 @@ import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
 import org.slf4j.event.Level;
 import velmora.common.FutureFailures;
+import velmora.common.NetworkFailures;
 import velmora.common.proxy.ProxyRule;
 
 /**
@@ -144,6 +145,13 @@ public abstract class AbstractMeta {
         }
         return httpClient
                 .sendAsync(attempt.request(), body.apply(address))
+                .handle((response, failure) -> {
+                    if (failure != null) {
+                        // The address and the cause in plain words, outermost, so a proxy's own words stay.
+                        throw new CompletionException(NetworkFailures.named(address, FutureFailures.unwrap(failure)));
+                    }
+                    return response;
+                })
                 .thenApplyAsync(
                         response -> {
                             LOGGER.info("Got response from {} (status {}) ", address, response.statusCode());

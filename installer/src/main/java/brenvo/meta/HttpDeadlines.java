@@ -17,15 +17,12 @@ import java.util.concurrent.CompletionException;
 import java.util.concurrent.CompletionStage;
 import java.util.concurrent.Flow;
 import velmora.common.FutureFailures;
-import velmora.common.NetworkFailures;
 
 /**
  * The outermost step of every metadata request: a body must keep moving (no wait longer than
  * the stall limit for its next piece, and after the floor's grace time an average rate since the
  * head at or above the floor), and a failure of any limit, the client's own connect and head
  * limits included, reads as an {@link HttpTimeoutException} that names the address and the limit.
- * Any other failure of the network is named with its address and cause in plain words
- * ({@link NetworkFailures}).
  */
 final class HttpDeadlines implements Methanol.Interceptor {
     private final HttpLimits limits;
@@ -71,7 +68,7 @@ final class HttpDeadlines implements Methanol.Interceptor {
             renamed = new HttpTimeoutException(
                     "No response head from " + address + " within the limit of " + HttpLimits.seconds(limits.head()));
         } else {
-            return NetworkFailures.named(address, failure);
+            return failure;
         }
         // The client's own failure stays attached: its trace says where the wait was.
         renamed.initCause(failure);
