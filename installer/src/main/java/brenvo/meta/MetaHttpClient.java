@@ -9,6 +9,7 @@ import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.stream.Collectors;
 import org.slf4j.Logger;
 import org.slf4j.LoggerFactory;
+import velmora.common.UserAgent;
 import velmora.common.proxy.ProxyAddress;
 import velmora.common.proxy.ProxyRule;
 
@@ -20,7 +21,7 @@ public final class MetaHttpClient {
     private MetaHttpClient() {}
 
     public static String userAgent(String productUrl) {
-        return "Velmora Brenvo (" + productUrl + ")";
+        return UserAgent.of(productUrl);
     }
 
     /**

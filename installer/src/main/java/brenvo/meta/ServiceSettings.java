@@ -5,6 +5,7 @@ import java.util.Arrays;
 import java.util.List;
 import java.util.Optional;
 import java.util.Properties;
+import velmora.common.UserAgent;
 
 /**
  * Where the metadata services live. Each address has a built-in default and a
@@ -28,13 +29,13 @@ public record ServiceSettings(
         HttpLimits httpLimits) {
     public static final String FABRIC_PROPERTY = "brenvo.fabricMetaUrls";
     public static final String PRISM_PROPERTY = "brenvo.prismMetaUrl";
-    public static final String PRODUCT_PROPERTY = "brenvo.productUrl";
+    public static final String PRODUCT_PROPERTY = UserAgent.PRODUCT_PROPERTY;
     public static final String UPDATE_PROPERTY = "brenvo.updateUrl";
 
     public static final List<String> DEFAULT_FABRIC_META_SERVERS =
             List.of("https://meta.fabricmc.net/", "https://meta2.fabricmc.net/", "https://meta3.fabricmc.net/");
     public static final String DEFAULT_PRISM_META_SERVER = "https://meta.prismlauncher.org/v1/";
-    public static final String DEFAULT_PRODUCT_URL = "https://velmora.example/";
+    public static final String DEFAULT_PRODUCT_URL = UserAgent.DEFAULT_PRODUCT_URL;
 
     public ServiceSettings {
         fabricMetaServers = List.copyOf(fabricMetaServers);

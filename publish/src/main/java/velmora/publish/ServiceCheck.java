@@ -1,8 +1,8 @@
 package velmora.publish;
 
 import java.io.IOException;
+import java.io.InputStream;
 import java.io.PrintStream;
-import java.net.ConnectException;
 import java.net.URI;
 import java.net.http.HttpClient;
 import java.net.http.HttpRequest;
@@ -20,15 +20,19 @@ import java.util.Objects;
 import java.util.OptionalLong;
 import java.util.Set;
 import java.util.regex.Pattern;
+import velmora.common.DecodedBody;
 import velmora.common.DocumentText;
 import velmora.common.JsonStrings;
+import velmora.common.NetworkFailures;
 import velmora.common.SignatureCheck;
+import velmora.common.UpdateDocumentLimits;
+import velmora.common.UserAgent;
 import velmora.common.proxy.ProxiedClient;
 import velmora.common.proxy.ProxyRule;
 
 /**
  * Reads a deployed update service over HTTP the way installations read it (the
- * same paths, headers and signature rule) and reports each document: "ok",
+ * same paths, headers, user agent, decoding, size limits and signature rule) and reports each document: "ok",
  * "FAIL" with the reason, or "note" for what works but deserves a look.
  */
 public final class ServiceCheck {
@@ -402,21 +406,32 @@ public final class ServiceCheck {
         return first;
     }
 
-    /** GETs an address once; a failure is reported under the address and answers null. */
+    /**
+     * GETs an address once as installations do (their user agent and headers, gzip and deflate
+     * undone, the body limited to what the document can hold); a failure is reported under the
+     * address and answers null.
+     */
     private Served fetchOnce(String address) {
         try {
-            HttpResponse<byte[]> response = send(address);
+            HttpResponse<InputStream> response = send(address);
             if (response.statusCode() != 200) {
+                response.body().close();
                 fail(address, "HTTP status " + response.statusCode());
                 return null;
             }
-            return new Served(
+            long limit = sizeLimit(address);
+            byte[] body = DecodedBody.read(
                     response.body(),
-                    response.headers().firstValue("Content-Type").orElse(null));
+                    response.headers().firstValue("Content-Encoding").orElse(null),
+                    limit);
+            return new Served(
+                    body, response.headers().firstValue("Content-Type").orElse(null));
         } catch (IllegalArgumentException e) {
             fail(address, "not a usable address: " + e.getMessage());
+        } catch (DecodedBody.TooLargeException e) {
+            fail(address, e.getMessage() + ": installations refuse it");
         } catch (IOException e) {
-            fail(address, "no answer: " + describe(e));
+            fail(address, "no answer: " + describe(URI.create(address), e));
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();
             fail(address, "interrupted");
@@ -424,20 +439,32 @@ public final class ServiceCheck {
         return null;
     }
 
-    private static String describe(IOException e) {
-        if (e instanceof ConnectException) return "connection refused";
-        if (e instanceof HttpTimeoutException) return "no answer within " + TIME_LIMIT.toSeconds() + " s";
-        return e.getMessage() != null ? e.getMessage() : e.getClass().getSimpleName();
+    /** The limit installations read each kind of document with, known by its name. */
+    static long sizeLimit(String address) {
+        UpdateDocumentLimits limits = UpdateDocumentLimits.DEFAULTS;
+        String path = URI.create(address).getPath();
+        if (path.endsWith(UpdateDirectory.SIGNATURE_SUFFIX)) return limits.signature();
+        if (path.endsWith("/" + UpdateDirectory.LATEST_SUBCHANNEL)) return limits.latestSubchannel();
+        if (path.endsWith("/" + UpdateDirectory.LATEST_BRENVO)) return limits.descriptor();
+        if (path.endsWith("/info.json")) return limits.description();
+        return limits.agentArchive();
     }
 
-    private HttpResponse<byte[]> send(String address) throws IOException, InterruptedException {
+    private static String describe(URI address, IOException e) {
+        if (e instanceof HttpTimeoutException) return "no answer within " + TIME_LIMIT.toSeconds() + " s";
+        return NetworkFailures.plainCause(address, e)
+                .orElse(e.getMessage() != null ? e.getMessage() : e.getClass().getSimpleName());
+    }
+
+    private HttpResponse<InputStream> send(String address) throws IOException, InterruptedException {
         HttpRequest request = HttpRequest.newBuilder(URI.create(address))
                 .timeout(TIME_LIMIT)
                 .header("Accept", "application/json")
-                .header("User-Agent", "Velmora Brenvo (velmora-publish)")
+                .header("Accept-Encoding", DecodedBody.ACCEPTED_ENCODINGS)
+                .header("User-Agent", UserAgent.fromSystemProperties())
                 .GET()
                 .build();
-        return ProxiedClient.send(client, proxies, request, HttpResponse.BodyHandlers.ofByteArray());
+        return ProxiedClient.send(client, proxies, request, HttpResponse.BodyHandlers.ofInputStream());
     }
 
     private interface Check {

@@ -23,6 +23,8 @@ import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 import velmora.publish.Main;
+import velmora.testkit.Request;
+import velmora.testkit.Response;
 import velmora.testkit.World;
 
 /**
@@ -136,7 +138,8 @@ class PublishAndCheckTest {
                 "replaced agent archive    | : its SHA-256 is ",
                 "promoted ghost            | FAIL  " + "URL" + "subchannel/ghost/info.json: HTTP status 404",
                 "another key               | FAIL  latest_brenvo.json.sig: the signature does not match",
-                "dead update address       | no answer",
+                "dead update address       | no answer: the connection was refused (nothing listens at port",
+                "padded latest_subchannel  | FAIL  URLlatest_subchannel: larger than the limit of 1024 bytes: installations refuse it",
                 "promoted older subchannel | FAIL  latest_subchannel: the sequence went backwards: it names \"stable\" (sequence",
                 "renamed copy              | FAIL  subchannel/v9-security-fix/info.json: it is signed for subchannel stable",
                 "unreadable sequence       | FAIL  latest_brenvo.json: sequence -1 is not a whole number",
@@ -155,6 +158,8 @@ class PublishAndCheckTest {
                 }
             }
             case "promoted ghost" -> Files.writeString(service.resolve("latest_subchannel"), "ghost\n");
+            case "padded latest_subchannel" ->
+                Files.writeString(service.resolve("latest_subchannel"), "stable\n" + " ".repeat(2000));
             case "another key" -> {
                 tool(0, "keygen", "--key", dir.resolve("other.pem").toString());
                 key = output.strip().lines().reduce((first, last) -> last).orElseThrow();
@@ -185,6 +190,22 @@ class PublishAndCheckTest {
         }
         assertTrue(output.contains(expected.replace("URL", url)), output);
         assertTrue(output.contains("problem(s)"), output);
+    }
+
+    @Test
+    void theCheckAsksAsInstallationsDo() {
+        List<Request> seen = new java.util.concurrent.CopyOnWriteArrayList<>();
+        world.mount("/probe/", request -> {
+            seen.add(request);
+            return Response.notFound();
+        });
+        tool(1, "check", world.base() + "/probe/");
+        assertFalse(seen.isEmpty());
+        for (Request request : seen) {
+            assertEquals("Velmora Brenvo (https://velmora.example/)", request.header("User-Agent"));
+            assertEquals("gzip, deflate", request.header("Accept-Encoding"));
+            assertEquals("application/json", request.header("Accept"));
+        }
     }
 
     private static int closedPort() throws IOException {
