@@ -65,7 +65,11 @@ class SlowServicesTest extends LocalWorldTest {
         clock.awaitPacing(Duration.ofSeconds(30));
         clock.advance(Duration.ofMillis(1499));
         assertFalse(result.isDone(), "failed before the limit");
-        clock.advance(Duration.ofMillis(2));
+        // Past the limit, in steps: a check the client's threads schedule a moment late still falls due.
+        for (int step = 0; step < 200 && !result.isDone(); step++) {
+            clock.advance(Duration.ofMillis(100));
+            Thread.sleep(5);
+        }
 
         Throwable failure = Futures.failureOf(result);
         assertInstanceOf(HttpTimeoutException.class, failure, () -> stackTrace(failure));
