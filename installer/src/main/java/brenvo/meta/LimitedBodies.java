@@ -23,15 +23,45 @@ final class LimitedBodies {
     private LimitedBodies() {}
 
     static BodyHandler<byte[]> bytes(URI address, long limit) {
-        return info -> new LimitedSubscriber(address, limit);
+        return info -> info.statusCode() != 200 ? unwanted() : new LimitedSubscriber(address, limit);
     }
 
     /** Text in the charset the content type names, UTF-8 when it names none or an unknown one. */
     static BodyHandler<String> string(URI address, long limit) {
-        return info -> BodySubscribers.mapping(
-                new LimitedSubscriber(address, limit),
-                bytes -> DocumentText.decode(
-                        bytes, info.headers().firstValue("Content-Type").orElse(null)));
+        return info -> info.statusCode() != 200
+                ? unwanted()
+                : BodySubscribers.mapping(
+                        new LimitedSubscriber(address, limit),
+                        bytes -> DocumentText.decode(
+                                bytes, info.headers().firstValue("Content-Type").orElse(null)));
+    }
+
+    /**
+     * The body of an answer other than 200, which nobody reads: its status says what failed. It is
+     * not read at all, so an error page larger than the document's limit (a proxy's, say) cannot
+     * hide that status behind a size failure.
+     */
+    private static <T> BodySubscriber<T> unwanted() {
+        return new BodySubscriber<>() {
+            @Override
+            public CompletionStage<T> getBody() {
+                return CompletableFuture.completedFuture(null);
+            }
+
+            @Override
+            public void onSubscribe(Flow.Subscription subscription) {
+                subscription.cancel();
+            }
+
+            @Override
+            public void onNext(List<ByteBuffer> items) {}
+
+            @Override
+            public void onError(Throwable failure) {}
+
+            @Override
+            public void onComplete() {}
+        };
     }
 
     private static final class LimitedSubscriber implements BodySubscriber<byte[]> {
