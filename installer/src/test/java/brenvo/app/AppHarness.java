@@ -39,8 +39,19 @@ final class AppHarness implements AutoCloseable {
     @Override
     public void close() throws Exception {
         InstallerGui.disposeAll();
-        // A box or dialog a failed test left open would lie over the next test's window, which is
-        // centred on the same spot, and take its clicks.
+        disposeShowingWindows();
+        main.join(5_000);
+        app.shutdownNow();
+        // On a loaded machine start() may still have been building its window during the first
+        // pass; whatever it showed since then goes too.
+        disposeShowingWindows();
+    }
+
+    /**
+     * A box or dialog a failed test left open would lie over the next test's window, which is
+     * centred on the same spot, and take its clicks.
+     */
+    private static void disposeShowingWindows() throws Exception {
         SwingUtilities.invokeAndWait(() -> {
             for (Window window : Window.getWindows()) {
                 if (window.isShowing()) {
@@ -48,7 +59,5 @@ final class AppHarness implements AutoCloseable {
                 }
             }
         });
-        main.join(5_000);
-        app.shutdownNow();
     }
 }
