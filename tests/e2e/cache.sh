@@ -94,8 +94,8 @@ game_start() {
   if grep -qF "Successfully run unsup, handing over control to game" "$dir/brenvo.log" 2>/dev/null &&
     [ -f "$dir/stand-in-game-ran" ]; then
     echo game
-  elif grep -qF 'Going to run the updater to update from subchannel "stable" to ' "$dir/brenvo.log" 2>/dev/null; then
-    echo "updater $(sed -n 's/.*to update from subchannel "stable" to "\(.*\)"$/\1/p' "$dir/brenvo.log")"
+  elif grep -qF 'Going to run the updater to update from subchannel stable to ' "$dir/brenvo.log" 2>/dev/null; then
+    echo "updater $(sed -n 's/.*to update from subchannel stable to \([^ ]*\).*/\1/p' "$dir/brenvo.log")"
   else
     echo FAILED
   fi
