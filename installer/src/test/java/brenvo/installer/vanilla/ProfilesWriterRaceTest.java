@@ -115,8 +115,8 @@ class ProfilesWriterRaceTest {
      * and again. An addition that kept meeting a new write may be refused (with its message),
      * never silently win. No file system offers a rename that compares first, so a write
      * landing between the last check and the rename can still be lost, and on a loaded machine
-     * a thread can be held in that moment; without the check nearly every addition here would
-     * lose a write (each takes longer than the launcher's pace), so losses must stay the
+     * a thread can be held in that moment. Without the check most additions here lose a write
+     * (35 in 49 in one run; each takes longer than the launcher's pace), so losses must stay the
      * exception. The deterministic cases above prove the check itself.
      */
     @Test
