@@ -19,6 +19,7 @@ import java.nio.file.attribute.PosixFileAttributeView;
 import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.util.Set;
+import java.util.concurrent.ThreadLocalRandom;
 
 /**
  * Replaces files so that a crash or a kill at any moment leaves either the old
@@ -211,6 +212,21 @@ public final class AtomicFiles {
                 }
             }
         }
+    }
+
+    /**
+     * The name of a new temporary file for the file {@code fileName}, as this class makes them:
+     * {@code .<fileName>.velmora-<digits>.tmp}, hidden and marked as ours.
+     */
+    public static String tempNameFor(String fileName) {
+        return "." + fileName + TEMP_MARK
+                + Long.toUnsignedString(ThreadLocalRandom.current().nextLong()) + TEMP_SUFFIX;
+    }
+
+    /** Whether {@code candidate} is a name {@link #tempNameFor} makes for {@code fileName}. */
+    public static boolean isTempNameFor(String candidate, String fileName) {
+        String start = "." + fileName + TEMP_MARK;
+        return candidate.startsWith(start) && isTempName(candidate, "." + fileName);
     }
 
     /** {@code <name>.velmora-<digits>.tmp}, or {@code <name><digits>.tmp} of earlier versions. */

@@ -34,7 +34,9 @@ public record FileState(long size, FileTime modified, Object fileKey, String sha
             }
             byte[] bytes = Files.readAllBytes(file);
             BasicFileAttributes after = Files.readAttributes(file, BasicFileAttributes.class);
-            if ((sameAttributes(before, after) && after.size() == bytes.length) || attempt == READ_ATTEMPTS) {
+            if ((same(before.size(), before.lastModifiedTime(), before.fileKey(), after)
+                            && after.size() == bytes.length)
+                    || attempt == READ_ATTEMPTS) {
                 return new Read(
                         bytes,
                         new FileState(bytes.length, after.lastModifiedTime(), after.fileKey(), Sha256.hex(bytes)));
@@ -57,12 +59,10 @@ public record FileState(long size, FileTime modified, Object fileKey, String sha
     }
 
     private boolean sameAs(BasicFileAttributes now) {
-        return now.size() == size && now.lastModifiedTime().equals(modified) && Objects.equals(now.fileKey(), fileKey);
+        return same(size, modified, fileKey, now);
     }
 
-    private static boolean sameAttributes(BasicFileAttributes a, BasicFileAttributes b) {
-        return a.size() == b.size()
-                && a.lastModifiedTime().equals(b.lastModifiedTime())
-                && Objects.equals(a.fileKey(), b.fileKey());
+    private static boolean same(long size, FileTime modified, Object fileKey, BasicFileAttributes now) {
+        return now.size() == size && now.lastModifiedTime().equals(modified) && Objects.equals(now.fileKey(), fileKey);
     }
 }

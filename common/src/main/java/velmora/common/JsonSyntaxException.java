@@ -8,16 +8,12 @@ package velmora.common;
 public final class JsonSyntaxException extends IllegalArgumentException {
     private final String problem;
     private final String advice;
-    private final int line;
-    private final int column;
     private final long character;
 
     JsonSyntaxException(String problem, String advice, int line, int column, long character) {
         super(problem + " at line " + line + ", column " + column + " (character " + character + ")");
         this.problem = problem;
         this.advice = advice;
-        this.line = line;
-        this.column = column;
         this.character = character;
     }
 
@@ -26,8 +22,6 @@ public final class JsonSyntaxException extends IllegalArgumentException {
         super("is not UTF-8 text: invalid byte at byte offset " + byteOffset);
         this.problem = getMessage();
         this.advice = null;
-        this.line = 0;
-        this.column = 0;
         this.character = -1;
     }
 
@@ -44,14 +38,6 @@ public final class JsonSyntaxException extends IllegalArgumentException {
     /** Whether the problem has a line and column (text that is not UTF-8 has none). */
     public boolean hasPlace() {
         return character >= 0;
-    }
-
-    public int line() {
-        return line;
-    }
-
-    public int column() {
-        return column;
     }
 
     public long character() {

@@ -84,11 +84,16 @@ public final class NetworkFailures {
      */
     public static Optional<String> describe(Throwable failure) {
         for (Throwable t = failure; t != null; t = t.getCause()) {
-            if ((t instanceof UnreachableException || t instanceof HttpTimeoutException) && t.getMessage() != null) {
+            if (namesCause(t) && t.getMessage() != null) {
                 return Optional.of(t.getMessage());
             }
         }
         return Optional.empty();
+    }
+
+    /** Whether this failure itself is one whose message names an address and a network cause. */
+    public static boolean namesCause(Throwable failure) {
+        return failure instanceof UnreachableException || failure instanceof HttpTimeoutException;
     }
 
     private static String certificateProblem(Throwable failure, String host) {

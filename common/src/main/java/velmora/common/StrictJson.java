@@ -57,7 +57,8 @@ public final class StrictJson<V> {
 
     /** Reads {@code text}, which must hold one JSON value and nothing else but white space. */
     public static <V> V read(String text, JsonTrees<V> trees) {
-        return read(text.getBytes(StandardCharsets.UTF_8), 0, trees);
+        // A string's UTF-8 encoding is always well formed, so it needs no check.
+        return parse(text.getBytes(StandardCharsets.UTF_8), 0, trees);
     }
 
     /**
@@ -66,6 +67,10 @@ public final class StrictJson<V> {
      */
     public static <V> V read(byte[] utf8, int start, JsonTrees<V> trees) {
         checkUtf8(utf8, start);
+        return parse(utf8, start, trees);
+    }
+
+    private static <V> V parse(byte[] utf8, int start, JsonTrees<V> trees) {
         StrictJson<V> reader = new StrictJson<>(utf8, start, trees);
         reader.skipSpace();
         V value = reader.value();

@@ -2,7 +2,6 @@ package brenvo.app;
 
 import brenvo.installer.InstallStepException;
 import brenvo.util.LosslessJson;
-import java.net.http.HttpTimeoutException;
 import java.util.LinkedHashSet;
 import java.util.Optional;
 import java.util.Set;
@@ -61,8 +60,8 @@ final class Failures {
         Throwable cause = unwrap(failure);
         messages.add(describe(cause));
         // Below a failure of the network named in plain words lie only the client's own, saying the same less plainly.
-        for (Throwable next = namesTheNetworkCause(cause) ? null : cause.getCause();
-                next != null && !namesTheNetworkCause(next) && messages.size() < 8;
+        for (Throwable next = NetworkFailures.namesCause(cause) ? null : cause.getCause();
+                next != null && !NetworkFailures.namesCause(next) && messages.size() < 8;
                 next = next.getCause()) {
             // describe may already have named the cause (a refused launcher file).
             String message = next.getMessage();
@@ -73,10 +72,6 @@ final class Failures {
             }
         }
         return String.join(": ", messages);
-    }
-
-    private static boolean namesTheNetworkCause(Throwable failure) {
-        return failure instanceof NetworkFailures.UnreachableException || failure instanceof HttpTimeoutException;
     }
 
     /** "IllegalStateException" becomes "Illegal state exception"; acronyms stay: "IO exception". */

@@ -11,7 +11,6 @@ import java.io.PrintStream;
  * (the reason on standard error), 2 the official launcher is open and --yes was not given.
  */
 final class Unattended {
-    static final String USAGE = UnattendedOptions.USAGE;
 
     private Unattended() {}
 
@@ -27,7 +26,7 @@ final class Unattended {
             options = UnattendedOptions.read(args);
         } catch (UnattendedRefusal e) {
             err.println("error: " + e.getMessage());
-            err.println(USAGE);
+            err.println(UnattendedOptions.USAGE);
             return 1;
         }
         try {

@@ -16,13 +16,7 @@ import java.util.List;
  *                 finished by running it again)
  * @param ownDirs  directories an installation makes, innermost first; removed when left empty
  */
-public record InstallLayout(
-        Path launcherRoot,
-        String installName,
-        Path agentDir,
-        Path workingDir,
-        List<Path> ownFiles,
-        List<Path> ownDirs) {
+public record InstallLayout(Path agentDir, Path workingDir, List<Path> ownFiles, List<Path> ownDirs) {
     public static final String AGENT_ARCHIVE = "brenvo.jar";
     /** The agent's copy of itself that it starts in updater mode. */
     public static final String UPDATER_COPY = "brenvo-updater.jar";
@@ -41,13 +35,7 @@ public record InstallLayout(
      * files, then {@code after}.
      */
     public static InstallLayout of(
-            Path launcherRoot,
-            String installName,
-            Path agentDir,
-            Path workingDir,
-            List<Path> before,
-            List<Path> after,
-            List<Path> ownDirs) {
+            Path agentDir, Path workingDir, List<Path> before, List<Path> after, List<Path> ownDirs) {
         List<Path> files = new ArrayList<>(before);
         files.addAll(List.of(
                 agentDir.resolve(AGENT_ARCHIVE),
@@ -56,22 +44,10 @@ public record InstallLayout(
                 workingDir.resolve(PACK_UPDATER_LICENSE),
                 workingDir.resolve(PACK_UPDATER_CONFIG)));
         files.addAll(after);
-        return new InstallLayout(launcherRoot, installName, agentDir, workingDir, files, ownDirs);
+        return new InstallLayout(agentDir, workingDir, files, ownDirs);
     }
 
     public Path agentArchive() {
         return agentDir.resolve(AGENT_ARCHIVE);
-    }
-
-    public Path packUpdater() {
-        return agentDir.resolve(PACK_UPDATER);
-    }
-
-    public Path packUpdaterLicense() {
-        return workingDir.resolve(PACK_UPDATER_LICENSE);
-    }
-
-    public Path packUpdaterConfig() {
-        return workingDir.resolve(PACK_UPDATER_CONFIG);
     }
 }

@@ -27,12 +27,6 @@ import velmora.common.proxy.ProxyRule;
 public abstract class AbstractMeta {
     private static final Logger LOGGER = LoggerFactory.getLogger(AbstractMeta.class);
 
-    static {
-        // Before any request is built: building one loads Java's HTTP client, which reads whether
-        // a proxy may get Basic credentials on a tunnel only then.
-        ProxyRule.forThisMachine();
-    }
-
     protected final HttpClient httpClient;
     protected final List<String> metaServers;
     protected final Executor executor;
@@ -82,6 +76,9 @@ public abstract class AbstractMeta {
 
     private <T> CompletableFuture<T> fetch(
             Function<String, String> addressRule, CacheUse caches, Function<URI, HttpResponse.BodyHandler<T>> body) {
+        // Before any request is built: building one loads Java's HTTP client, which reads whether
+        // a proxy may get Basic credentials on a tunnel only then. Read once; later calls cost nothing.
+        ProxyRule.forThisMachine();
         // Every full address is made before anything is sent, so text that is not a URI fails the call at once.
         List<URI> addresses = new ArrayList<>();
         try {

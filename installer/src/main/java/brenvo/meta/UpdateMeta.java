@@ -169,7 +169,9 @@ public final class UpdateMeta extends AbstractMeta {
             return;
         }
         SignedDocuments.Early descriptor = descriptors.start(AGENT_DESCRIPTOR, withSignature);
-        CompletableFuture<AgentCandidate> candidate = descriptor.text().thenComposeAsync(this::candidateFor, executor);
+        CompletableFuture<AgentCandidate> candidate = descriptor
+                .text()
+                .thenComposeAsync(text -> candidateFor(BrenvoDownloadInfo.parseJson(JsonUtil.read(text))), executor);
         prefetchedAgent.set(new AgentPrefetch(descriptor, candidate));
     }
 
@@ -177,24 +179,22 @@ public final class UpdateMeta extends AbstractMeta {
     private record AgentPrefetch(SignedDocuments.Early descriptor, CompletableFuture<AgentCandidate> candidate) {}
 
     /**
-     * What a descriptor's text leads to: the running archive when its digest is the one named, else
-     * the archive's downloaded bytes, not yet checked.
+     * What a descriptor leads to: the running archive when its digest is the one named, else the
+     * archive's downloaded bytes, not yet checked.
      */
-    private record AgentCandidate(String descriptorText, SelfCheck self, Optional<byte[]> download) {}
+    private record AgentCandidate(SelfCheck self, Optional<byte[]> download) {}
 
-    private CompletableFuture<AgentCandidate> candidateFor(String descriptorText) {
-        BrenvoDownloadInfo info = BrenvoDownloadInfo.parseJson(JsonUtil.read(descriptorText));
+    private CompletableFuture<AgentCandidate> candidateFor(BrenvoDownloadInfo info) {
         if (info.sha256().isEmpty()) {
             // Refused when it is used; nothing to fetch for it.
-            return CompletableFuture.completedFuture(
-                    new AgentCandidate(descriptorText, SelfCheck.NOT_MADE, Optional.empty()));
+            return CompletableFuture.completedFuture(new AgentCandidate(SelfCheck.NOT_MADE, Optional.empty()));
         }
         SelfCheck self = selfCheck(info);
         if (self.self().isPresent()) {
-            return CompletableFuture.completedFuture(new AgentCandidate(descriptorText, self, Optional.empty()));
+            return CompletableFuture.completedFuture(new AgentCandidate(self, Optional.empty()));
         }
         return fetchBytes(base -> base + info.path(), limits.agentArchive())
-                .thenApply(bytes -> new AgentCandidate(descriptorText, self, Optional.of(bytes)));
+                .thenApply(bytes -> new AgentCandidate(self, Optional.of(bytes)));
     }
 
     /**
@@ -234,7 +234,7 @@ public final class UpdateMeta extends AbstractMeta {
                     CompletableFuture<AgentCandidate> candidate = prefetch.filter(
                                     early -> early.descriptor().text().join().equals(text))
                             .map(AgentPrefetch::candidate)
-                            .orElseGet(() -> candidateFor(text));
+                            .orElseGet(() -> candidateFor(info));
                     return candidate.thenApplyAsync(
                             found -> {
                                 found.self().log();

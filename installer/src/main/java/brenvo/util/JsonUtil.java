@@ -40,14 +40,6 @@ public final class JsonUtil {
     }
 
     /**
-     * The same as {@link #read}: the strict reader refuses text after the document, which
-     * mjson's own reader dropped (for a file we rewrite, silently losing that part).
-     */
-    public static Json readWhole(String text) {
-        return read(text);
-    }
-
-    /**
      * The value at {@code key} of {@code object}, or {@code empty} added there when the key is
      * missing; fails when the value is not of {@code empty}'s kind (object or array).
      */

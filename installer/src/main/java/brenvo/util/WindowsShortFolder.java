@@ -1,11 +1,11 @@
 package brenvo.util;
 
-import java.io.IOException;
 import java.nio.charset.Charset;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.List;
 import java.util.Optional;
-import java.util.concurrent.TimeUnit;
+import velmora.common.WindowsSystemTool;
 
 /**
  * The short (8.3) form of a folder, asked of the system's command interpreter, for the one case
@@ -15,37 +15,14 @@ import java.util.concurrent.TimeUnit;
  * the interpreter as text.
  */
 public final class WindowsShortFolder {
-    private static final long TIME_LIMIT_SECONDS = 10;
-
     private WindowsShortFolder() {}
 
     /** The short form of {@code folder} when it has one that {@code codePage} can write. */
     public static Optional<Path> of(Path folder, Charset codePage) {
-        String systemRoot = System.getenv().getOrDefault("SystemRoot", "C:\\Windows");
-        Path cmd = Path.of(systemRoot, "System32", "cmd.exe");
-        try {
-            Process process = new ProcessBuilder(cmd.toString(), "/d", "/c", "for %I in (.) do @echo %~sI")
-                    .directory(folder.toFile())
-                    .redirectErrorStream(true)
-                    .start();
-            process.getOutputStream().close();
-            if (!process.waitFor(TIME_LIMIT_SECONDS, TimeUnit.SECONDS)) {
-                process.destroyForcibly();
-                return Optional.empty();
-            }
-            String answer = new String(process.getInputStream().readAllBytes(), codePage).strip();
-            if (process.exitValue() != 0
-                    || answer.isEmpty()
-                    || !codePage.newEncoder().canEncode(answer)) {
-                return Optional.empty();
-            }
-            Path shortFolder = Path.of(answer);
-            return Files.isDirectory(shortFolder) ? Optional.of(shortFolder) : Optional.empty();
-        } catch (IOException | RuntimeException e) {
-            return Optional.empty();
-        } catch (InterruptedException e) {
-            Thread.currentThread().interrupt();
-            return Optional.empty();
-        }
+        return WindowsSystemTool.output("cmd.exe", List.of("/d", "/c", "for %I in (.) do @echo %~sI"), folder, codePage)
+                .map(String::strip)
+                .filter(answer -> !answer.isEmpty() && codePage.newEncoder().canEncode(answer))
+                .map(Path::of)
+                .filter(Files::isDirectory);
     }
 }

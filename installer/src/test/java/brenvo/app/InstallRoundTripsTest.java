@@ -55,7 +55,7 @@ class InstallRoundTripsTest {
     void theWholeInstallWaitsOnlyForItsChainOfDependentRequests(String type, int chain) throws Exception {
         services.world().clearExchanges();
 
-        WholeInstall.Ending ending = WholeInstall.run(services, sandbox, type);
+        UnattendedTest.Ending ending = WholeInstall.run(services, sandbox, type);
 
         assertEquals(0, ending.status(), ending.stderr());
         List<RoundTrips.Exchange> exchanges = services.world().exchanges();

@@ -49,7 +49,7 @@ final class StandInHandler implements LauncherHandler {
 
     @Override
     public InstallLayout layout(Path launcherPath, String installName) {
-        return InstallLayout.of(launcherPath, installName, launcherPath, launcherPath, List.of(), List.of(), List.of());
+        return InstallLayout.of(launcherPath, launcherPath, List.of(), List.of(), List.of());
     }
 
     @Override

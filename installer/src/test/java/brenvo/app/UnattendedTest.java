@@ -5,14 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assertions.fail;
 
-import brenvo.installer.HostEnvironment;
-import brenvo.installer.LauncherHandler;
-import brenvo.meta.ServiceSettings;
-import brenvo.util.DownloadUtil;
-import brenvo.util.OperatingSystem;
-import java.io.ByteArrayOutputStream;
 import java.io.IOException;
-import java.io.PrintStream;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -20,7 +13,6 @@ import java.util.ArrayList;
 import java.util.HexFormat;
 import java.util.List;
 import java.util.Map;
-import java.util.Optional;
 import java.util.TreeMap;
 import java.util.concurrent.TimeUnit;
 import java.util.stream.Stream;
@@ -160,28 +152,8 @@ class UnattendedTest {
 
     /** The same entry in this JVM, with the launcher-open answer and the home given. */
     private Ending runHere(Path home, boolean launcherOpen, String... args) throws IOException {
-        ServiceSettings settings = new ServiceSettings(
-                services.fabric().mirrors(),
-                services.prism().base(),
-                ServiceSettings.DEFAULT_PRODUCT_URL,
-                Optional.of(services.updates().base()));
-        HostEnvironment host = new HostEnvironment(OperatingSystem.LINUX, home, Optional.empty());
         // Each run stands for a fresh process, with a scratch directory of its own.
-        AppEnvironment environment = new AppEnvironment(
-                settings,
-                new DownloadUtil(Files.createDirectories(sandbox.resolve("scratch"))),
-                () -> LauncherHandler.getLaunchers(host),
-                type -> type.handler,
-                () -> launcherOpen,
-                status -> fail("no exit expected, got " + status));
-        ByteArrayOutputStream out = new ByteArrayOutputStream();
-        ByteArrayOutputStream err = new ByteArrayOutputStream();
-        int status = Unattended.run(
-                args,
-                environment,
-                new PrintStream(out, true, StandardCharsets.UTF_8),
-                new PrintStream(err, true, StandardCharsets.UTF_8));
-        return new Ending(status, out.toString(StandardCharsets.UTF_8), err.toString(StandardCharsets.UTF_8));
+        return WholeInstall.unattended(services, home, sandbox.resolve("scratch"), launcherOpen, args);
     }
 
     private static String root(Path home, String type) {

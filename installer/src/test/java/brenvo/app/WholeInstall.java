@@ -20,19 +20,26 @@ import velmora.testkit.InstallServices;
  * services given.
  */
 final class WholeInstall {
-    record Ending(int status, String stdout, String stderr) {}
-
     private WholeInstall() {}
 
     /** Installs into the launcher of {@code type} (VANILLA or PRISM) of a new home below {@code dir}. */
-    static Ending run(InstallServices services, Path dir, String type) throws IOException {
+    static UnattendedTest.Ending run(InstallServices services, Path dir, String type) throws IOException {
         Path home = Files.createDirectories(dir.resolve("home"));
         Path minecraft = Files.createDirectories(home.resolve(".minecraft"));
         Files.writeString(minecraft.resolve("launcher_profiles.json"), "{\"profiles\":{}}");
         Path prism = Files.createDirectories(home.resolve(".local/share/PrismLauncher/instances"))
                 .getParent();
         Path root = type.equals("PRISM") ? prism : minecraft;
+        return unattended(services, home, dir.resolve("scratch"), false, "--install", "--launcher", type + "=" + root);
+    }
 
+    /**
+     * The windowless entry in this JVM for the player {@code home}, against {@code services},
+     * with the launcher-open answer given and a scratch directory of its own.
+     */
+    static UnattendedTest.Ending unattended(
+            InstallServices services, Path home, Path scratch, boolean launcherOpen, String... args)
+            throws IOException {
         ServiceSettings settings = new ServiceSettings(
                 services.fabric().mirrors(),
                 services.prism().base(),
@@ -41,20 +48,21 @@ final class WholeInstall {
         HostEnvironment host = new HostEnvironment(OperatingSystem.LINUX, home, Optional.empty());
         AppEnvironment environment = new AppEnvironment(
                 settings,
-                new DownloadUtil(Files.createDirectories(dir.resolve("scratch"))),
+                new DownloadUtil(Files.createDirectories(scratch)),
                 () -> LauncherHandler.getLaunchers(host),
                 kind -> kind.handler,
-                () -> false,
+                () -> launcherOpen,
                 status -> {
                     throw new IllegalStateException("no exit expected, got " + status);
                 });
         ByteArrayOutputStream out = new ByteArrayOutputStream();
         ByteArrayOutputStream err = new ByteArrayOutputStream();
         int status = Unattended.run(
-                new String[] {"--install", "--launcher", type + "=" + root},
+                args,
                 environment,
                 new PrintStream(out, true, StandardCharsets.UTF_8),
                 new PrintStream(err, true, StandardCharsets.UTF_8));
-        return new Ending(status, out.toString(StandardCharsets.UTF_8), err.toString(StandardCharsets.UTF_8));
+        return new UnattendedTest.Ending(
+                status, out.toString(StandardCharsets.UTF_8), err.toString(StandardCharsets.UTF_8));
     }
 }

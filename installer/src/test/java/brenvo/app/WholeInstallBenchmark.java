@@ -73,7 +73,7 @@ public final class WholeInstallBenchmark {
     }
 
     private static void install(InstallServices services, Path dir, String type) throws Exception {
-        WholeInstall.Ending ending = WholeInstall.run(services, dir, type);
+        UnattendedTest.Ending ending = WholeInstall.run(services, dir, type);
         if (ending.status() != 0) {
             throw new IllegalStateException("install into " + type + " failed: " + ending.stderr());
         }

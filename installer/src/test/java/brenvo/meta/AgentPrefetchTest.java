@@ -6,7 +6,6 @@ import static org.junit.jupiter.api.Assertions.assertInstanceOf;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import brenvo.util.SelfJarUtil;
 import brenvo.util.Verifier;
 import java.io.IOException;
 import java.nio.file.Files;
@@ -45,17 +44,7 @@ class AgentPrefetchTest extends LocalWorldTest {
     }
 
     private UpdateMeta meta(String base) {
-        return new UpdateMeta(
-                MetaHttpClient.create("https://velmora.example/", executor, HttpLimits.DEFAULTS),
-                base,
-                executor,
-                new UpdateMeta.Options(
-                        Optional.empty(),
-                        false,
-                        () -> {
-                            throw new SelfJarUtil.CannotAccessJarException("Path is not a JAR file: classes");
-                        },
-                        (bytes, name) -> Files.write(dir.resolve(name), bytes)));
+        return updateMeta(base, (bytes, name) -> Files.write(dir.resolve(name), bytes));
     }
 
     private Optional<Verifier> key() {

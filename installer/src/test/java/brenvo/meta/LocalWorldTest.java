@@ -1,6 +1,8 @@
 package brenvo.meta;
 
+import brenvo.util.SelfJarUtil;
 import java.io.IOException;
+import java.util.Optional;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import org.junit.jupiter.api.AfterAll;
@@ -22,5 +24,23 @@ abstract class LocalWorldTest {
     static void stopWorld() {
         world.close();
         executor.close();
+    }
+
+    /**
+     * The update service at {@code base} as installations read it, from a test run from class
+     * folders (no running archive to offer), saving downloads through {@code writer}.
+     */
+    static UpdateMeta updateMeta(String base, UpdateMeta.ArchiveWriter writer) {
+        return new UpdateMeta(
+                MetaHttpClient.create("https://velmora.example/", executor, HttpLimits.DEFAULTS),
+                base,
+                executor,
+                new UpdateMeta.Options(
+                        Optional.empty(),
+                        false,
+                        () -> {
+                            throw new SelfJarUtil.CannotAccessJarException("Path is not a JAR file: classes");
+                        },
+                        writer));
     }
 }

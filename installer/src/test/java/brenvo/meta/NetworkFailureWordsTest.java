@@ -11,7 +11,7 @@ import java.time.Duration;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
-import velmora.testkit.SelfSignedServer;
+import velmora.testkit.proxy.TlsRelay;
 
 /**
  * A service that cannot be reached fails with a message that names the address asked and the
@@ -33,12 +33,12 @@ class NetworkFailureWordsTest extends LocalWorldTest {
         """)
     void theFailureNamesTheAddressAndTheCause(String kind, String expected) throws Exception {
         int closed = closedPort();
-        try (SelfSignedServer tls = kind.equals("self-signed TLS") ? new SelfSignedServer(dir) : null) {
+        try (TlsRelay tls = kind.equals("self-signed TLS") ? TlsRelay.start("localhost", world.port()) : null) {
             String base = switch (kind) {
                 case "closed port" -> "http://127.0.0.1:" + closed + "/brenvo/";
                 case "unknown host" -> "http://velmora-test.invalid/brenvo/";
                 case "silent service" -> world.base() + "/_silent/brenvo/";
-                default -> tls.base() + "brenvo/";
+                default -> "https://127.0.0.1:" + tls.port() + "/brenvo/";
             };
             // Short limits for the silent service; the others fail by themselves, a TLS handshake included.
             Duration limit = kind.equals("silent service") ? SHORT : Duration.ofSeconds(30);

@@ -7,7 +7,6 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import brenvo.model.BrenvoDownloadInfo;
 import brenvo.model.SubchannelInfo;
-import brenvo.util.SelfJarUtil;
 import brenvo.util.Verifier;
 import java.io.IOException;
 import java.util.Arrays;
@@ -46,19 +45,9 @@ class SignedPairTest extends LocalWorldTest {
     }
 
     private UpdateMeta metaAt(String base) {
-        return new UpdateMeta(
-                MetaHttpClient.create("https://velmora.example/", executor, HttpLimits.DEFAULTS),
-                base,
-                executor,
-                new UpdateMeta.Options(
-                        Optional.empty(),
-                        false,
-                        () -> {
-                            throw new SelfJarUtil.CannotAccessJarException("Path is not a JAR file: classes");
-                        },
-                        (bytes, name) -> {
-                            throw new IOException("nothing is saved here");
-                        }));
+        return updateMeta(base, (bytes, name) -> {
+            throw new IOException("nothing is saved here");
+        });
     }
 
     private Optional<Verifier> verifier() {

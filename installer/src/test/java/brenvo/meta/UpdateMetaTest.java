@@ -55,9 +55,7 @@ class UpdateMetaTest extends LocalWorldTest {
     }
 
     private UpdateMeta meta() {
-        return meta(Optional.empty(), false, () -> {
-            throw new SelfJarUtil.CannotAccessJarException("Path is not a JAR file: classes");
-        });
+        return updateMeta(service.base(), this::writeToDir);
     }
 
     /** The paths asked for, sorted: a document and its signature are asked for together, in either order. */

@@ -23,7 +23,6 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.Objects;
 import java.util.Set;
-import java.util.concurrent.ThreadLocalRandom;
 import velmora.common.AtomicFiles;
 
 /**
@@ -42,8 +41,6 @@ final class ConfinedDirectory {
         void run(String path) throws IOException;
     }
 
-    private static final String TEMP_MARK = ".velmora-";
-    private static final String TEMP_SUFFIX = ".tmp";
     private static final Set<PosixFilePermission> NEW_FILE = PosixFilePermissions.fromString("rw-r--r--");
 
     private final Path root;
@@ -124,19 +121,6 @@ final class ConfinedDirectory {
         List<String> parts = new ArrayList<>();
         for (Path part : Path.of(path)) parts.add(part.toString());
         return parts;
-    }
-
-    private static String tempName(String name) {
-        return "." + name + TEMP_MARK
-                + Long.toUnsignedString(ThreadLocalRandom.current().nextLong()) + TEMP_SUFFIX;
-    }
-
-    /** A leftover of a killed run for {@code name}: {@code .<name>.velmora-<digits>.tmp}. */
-    private static boolean isLeftover(String candidate, String name) {
-        String start = "." + name + TEMP_MARK;
-        if (!candidate.startsWith(start) || !candidate.endsWith(TEMP_SUFFIX)) return false;
-        String digits = candidate.substring(start.length(), candidate.length() - TEMP_SUFFIX.length());
-        return !digits.isEmpty() && digits.chars().allMatch(c -> c >= '0' && c <= '9');
     }
 
     private static IOException changed(Path at) {
@@ -244,7 +228,7 @@ final class ConfinedDirectory {
         private static void removeLeftovers(SecureDirectoryStream<Path> dir, String name) throws IOException {
             List<Path> leftovers = new ArrayList<>();
             for (Path entry : dir) {
-                if (isLeftover(entry.getFileName().toString(), name)) leftovers.add(entry.getFileName());
+                if (AtomicFiles.isTempNameFor(entry.getFileName().toString(), name)) leftovers.add(entry.getFileName());
             }
             for (Path leftover : leftovers) {
                 BasicFileAttributes attributes = dir.getFileAttributeView(
@@ -272,7 +256,7 @@ final class ConfinedDirectory {
             Set<OpenOption> options =
                     Set.of(StandardOpenOption.WRITE, StandardOpenOption.CREATE_NEW, LinkOption.NOFOLLOW_LINKS);
             for (int attempt = 0; ; attempt++) {
-                Path temp = Path.of(tempName(name.toString()));
+                Path temp = Path.of(AtomicFiles.tempNameFor(name.toString()));
                 SeekableByteChannel channel;
                 try {
                     channel = dir.newByteChannel(

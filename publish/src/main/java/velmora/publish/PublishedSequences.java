@@ -9,6 +9,7 @@ import java.util.Map;
 import java.util.OptionalLong;
 import velmora.common.AtomicFiles;
 import velmora.common.JsonStrings;
+import velmora.common.PlainJson;
 
 /**
  * What the tool last published with one signing key: the newest subchannel (name and sequence)
@@ -42,10 +43,10 @@ record PublishedSequences(String subchannel, long subchannelSequence, long agent
                     "cannot read the record of published sequences " + file + ": " + e.getMessage(), e);
         }
         try {
-            if (JsonText.parse(text) instanceof Map<?, ?> record) {
+            if (PlainJson.read(text) instanceof Map<?, ?> record) {
                 OptionalLong subchannelSequence = Publisher.wholeNumber(record.get("subchannelSequence"));
                 OptionalLong agentSequence = Publisher.wholeNumber(record.get("agentSequence"));
-                Object name = record.get("subchannel") == JsonText.NULL ? null : record.get("subchannel");
+                Object name = record.get("subchannel") == PlainJson.NULL ? null : record.get("subchannel");
                 if (subchannelSequence.isPresent()
                         && agentSequence.isPresent()
                         && (name == null || name instanceof String)) {

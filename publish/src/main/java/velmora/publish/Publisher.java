@@ -11,6 +11,7 @@ import java.util.List;
 import java.util.Map;
 import java.util.OptionalLong;
 import velmora.common.JsonStrings;
+import velmora.common.PlainJson;
 import velmora.common.Sequences;
 import velmora.common.Sha256;
 
@@ -122,7 +123,7 @@ public final class Publisher {
     /** A document of the directory as a JSON object; null when it is missing or no JSON object. */
     static Map<String, Object> document(UpdateDirectory directory, String path) {
         try {
-            if (JsonText.parse(new String(directory.read(path), StandardCharsets.UTF_8)) instanceof Map<?, ?> map) {
+            if (PlainJson.read(new String(directory.read(path), StandardCharsets.UTF_8)) instanceof Map<?, ?> map) {
                 @SuppressWarnings("unchecked")
                 Map<String, Object> object = (Map<String, Object>) map;
                 return object;

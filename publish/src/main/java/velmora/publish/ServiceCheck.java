@@ -24,6 +24,7 @@ import velmora.common.DecodedBody;
 import velmora.common.DocumentText;
 import velmora.common.JsonStrings;
 import velmora.common.NetworkFailures;
+import velmora.common.PlainJson;
 import velmora.common.SignatureCheck;
 import velmora.common.UpdateDocumentLimits;
 import velmora.common.UserAgent;
@@ -333,7 +334,7 @@ public final class ServiceCheck {
     /** The document's JSON object, or null after reporting why it is none. */
     private Map<String, Object> jsonObject(String path, String text) {
         try {
-            if (JsonText.parse(text) instanceof Map<?, ?> map) {
+            if (PlainJson.read(text) instanceof Map<?, ?> map) {
                 @SuppressWarnings("unchecked")
                 Map<String, Object> object = (Map<String, Object>) map;
                 return object;

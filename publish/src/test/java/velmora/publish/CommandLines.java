@@ -23,7 +23,7 @@ final class CommandLines {
                 "--loader-version",
                 "0.17.2",
                 "--update-url",
-                "https://u.example/brenvo/",
+                "https://updates.velmora.example/brenvo/",
                 "--unsup-config",
                 unsupConfig.toString()));
         args.addAll(List.of(more));

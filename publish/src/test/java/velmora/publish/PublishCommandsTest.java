@@ -31,6 +31,7 @@ import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
+import velmora.common.PlainJson;
 
 /** The publishing commands on real files: keys, documents, and refusals that change nothing. */
 @Timeout(60)
@@ -40,7 +41,6 @@ class PublishCommandsTest {
 
     Path key;
     Path service;
-    long clock;
     final ByteArrayOutputStream out = new ByteArrayOutputStream();
     final ByteArrayOutputStream err = new ByteArrayOutputStream();
 
@@ -73,7 +73,7 @@ class PublishCommandsTest {
         return new Main(
                         new PrintStream(out, true, StandardCharsets.UTF_8),
                         new PrintStream(err, true, StandardCharsets.UTF_8),
-                        () -> clock)
+                        () -> 0)
                 .run(list);
     }
 
@@ -87,25 +87,7 @@ class PublishCommandsTest {
 
     void publishStable() {
         assertEquals(0, run("keygen", "--key", key.toString()), err());
-        assertEquals(
-                0,
-                run(
-                        "subchannel",
-                        "--dir",
-                        service.toString(),
-                        "--key",
-                        key.toString(),
-                        "--name",
-                        "stable",
-                        "--mc-version",
-                        "1.21.8",
-                        "--loader-version",
-                        "0.17.2",
-                        "--update-url",
-                        "https://updates.velmora.example/brenvo/",
-                        "--unsup-config",
-                        "$DIR/unsup.ini"),
-                err());
+        assertEquals(0, run(CommandLines.subchannel(service, key, "stable", dir.resolve("unsup.ini"))), err());
     }
 
     @Test
@@ -139,10 +121,7 @@ class PublishCommandsTest {
     void subchannelPromoteAndAgentWriteSignedDocuments() throws Exception {
         publishStable();
         assertEquals(0, run("promote", "--dir", service.toString(), "--name", "stable"), err());
-        assertEquals(
-                0,
-                run("agent", "--dir", service.toString(), "--key", key.toString(), "--archive", "$DIR/agent.jar"),
-                err());
+        assertEquals(0, run(CommandLines.agent(service, key, dir.resolve("agent.jar"))), err());
 
         SigningKey signing = SigningKey.load(key);
         String info = Files.readString(service.resolve("subchannel/stable/info.json"));
@@ -167,31 +146,13 @@ class PublishCommandsTest {
                         Publisher.agentPath(archive),
                         "sequence",
                         BigDecimal.ONE),
-                JsonText.parse(descriptor));
+                PlainJson.read(descriptor));
         assertArrayEquals(archive, Files.readAllBytes(service.resolve(Publisher.agentPath(archive))));
         assertArrayEquals(signing.sign(descriptor), Files.readAllBytes(service.resolve("latest_brenvo.json.sig")));
     }
 
     void publish(String name, Path signingKey) {
-        assertEquals(
-                0,
-                run(
-                        "subchannel",
-                        "--dir",
-                        service.toString(),
-                        "--key",
-                        signingKey.toString(),
-                        "--name",
-                        name,
-                        "--mc-version",
-                        "1.21.8",
-                        "--loader-version",
-                        "0.17.2",
-                        "--update-url",
-                        "https://updates.velmora.example/brenvo/",
-                        "--unsup-config",
-                        "$DIR/unsup.ini"),
-                err());
+        assertEquals(0, run(CommandLines.subchannel(service, signingKey, name, dir.resolve("unsup.ini"))), err());
     }
 
     @Test
@@ -220,18 +181,15 @@ class PublishCommandsTest {
                 err());
         for (var expected : List.of(List.of("stable", BigDecimal.valueOf(3)), List.of("next", BigDecimal.valueOf(2)))) {
             Map<?, ?> info = (Map<?, ?>)
-                    JsonText.parse(Files.readString(service.resolve("subchannel/" + expected.get(0) + "/info.json")));
+                    PlainJson.read(Files.readString(service.resolve("subchannel/" + expected.get(0) + "/info.json")));
             assertEquals(expected.get(0), info.get("name"));
             assertEquals(expected.get(1), info.get("sequence"), expected.get(0).toString());
         }
         for (long sequence = 1; sequence <= 2; sequence++) {
-            assertEquals(
-                    0,
-                    run("agent", "--dir", service.toString(), "--key", key.toString(), "--archive", "$DIR/agent.jar"),
-                    err());
+            assertEquals(0, run(CommandLines.agent(service, key, dir.resolve("agent.jar"))), err());
             assertEquals(
                     BigDecimal.valueOf(sequence),
-                    ((Map<?, ?>) JsonText.parse(Files.readString(service.resolve("latest_brenvo.json"))))
+                    ((Map<?, ?>) PlainJson.read(Files.readString(service.resolve("latest_brenvo.json"))))
                             .get("sequence"));
         }
     }

@@ -19,6 +19,7 @@ import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
+import velmora.common.PlainJson;
 
 /**
  * Sequences never start again: a directory rebuilt from nothing with the same key continues
@@ -64,7 +65,7 @@ class SequencesContinueTest {
     }
 
     double sequence(String path) throws IOException {
-        return ((BigDecimal) ((Map<?, ?>) JsonText.parse(Files.readString(service.resolve(path)))).get("sequence"))
+        return ((BigDecimal) ((Map<?, ?>) PlainJson.read(Files.readString(service.resolve(path)))).get("sequence"))
                 .doubleValue();
     }
 

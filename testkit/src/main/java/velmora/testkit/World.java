@@ -34,7 +34,6 @@ public final class World implements AutoCloseable {
     private volatile String hostName = "127.0.0.1";
     private Trickle trickle;
     private volatile long latencyMs;
-    private final java.util.concurrent.atomic.AtomicLong requests = new java.util.concurrent.atomic.AtomicLong();
     private final ExecutorService executor = Executors.newVirtualThreadPerTaskExecutor();
     // Keyed by the exchange itself: the server's exchange attributes are shared by its whole context.
     private final Map<HttpExchange, Long> arrivals = new java.util.concurrent.ConcurrentHashMap<>();
@@ -133,11 +132,6 @@ public final class World implements AutoCloseable {
         return latencyMs;
     }
 
-    /** Requests received since the world started, every path and fault counted. */
-    public long requestCount() {
-        return requests.get();
-    }
-
     /** The listener that sends heads byte by byte, started on first use. */
     synchronized Trickle trickle() throws IOException {
         if (trickle == null) trickle = new Trickle(this, executor);
@@ -145,7 +139,6 @@ public final class World implements AutoCloseable {
     }
 
     private void dispatch(HttpExchange exchange) throws IOException {
-        requests.incrementAndGet();
         arrivals.put(exchange, events.incrementAndGet());
         try (exchange) {
             Faults.serve(exchange, this);

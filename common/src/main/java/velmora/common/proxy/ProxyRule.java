@@ -69,8 +69,7 @@ public final class ProxyRule extends ProxySelector {
                 System.getProperty("os.name", "").toLowerCase(Locale.ROOT).startsWith("windows");
         boolean variablesCoverBoth =
                 !variables.http().isDirect() && !variables.https().isDirect();
-        if (!windows || variablesCoverBoth) return new ProxyRule(List.of(variables));
-        return new ProxyRule(List.of(variables, InternetSettings.read(WindowsRegistry.internetSettings())));
+        return of(environment, windows && !variablesCoverBoth ? WindowsRegistry.internetSettings() : null);
     }
 
     /** How a request to this address goes out. */
@@ -81,11 +80,6 @@ public final class ProxyRule extends ProxySelector {
             if (!route.isDirect()) return route;
         }
         return ProxyRoute.DIRECT;
-    }
-
-    /** The proxy this address goes through, if any. */
-    public Optional<ProxyAddress> proxyFor(URI uri) {
-        return Optional.ofNullable(route(uri).proxy());
     }
 
     /**

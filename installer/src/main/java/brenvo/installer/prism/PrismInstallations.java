@@ -103,7 +103,7 @@ final class PrismInstallations {
     /** The configuration in the instance's agent patch, when the patch is this installation's. */
     static Optional<AgentConfig> agentConfigOf(PrismLayout layout) {
         try {
-            Json document = JsonUtil.readWhole(Files.readString(layout.agentPatch(), StandardCharsets.UTF_8));
+            Json document = JsonUtil.read(Files.readString(layout.agentPatch(), StandardCharsets.UTF_8));
             if (!document.isObject()
                     || !document.has("uid")
                     || !PackComponents.AGENT_UID.equals(document.at("uid").asString())) {

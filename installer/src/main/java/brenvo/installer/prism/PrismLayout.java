@@ -23,8 +23,6 @@ public record PrismLayout(Path launcherRoot, String installName) {
      */
     public InstallLayout files() {
         return InstallLayout.of(
-                launcherRoot,
-                installName,
                 libraries(),
                 gameDir(),
                 List.of(instanceConfig(), componentList()),

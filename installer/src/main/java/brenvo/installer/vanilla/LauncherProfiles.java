@@ -2,7 +2,10 @@ package brenvo.installer.vanilla;
 
 import brenvo.model.AgentConfig;
 import brenvo.util.JsonUtil;
+import brenvo.util.LosslessJson;
 import brenvo.util.ProfileIcon;
+import java.io.IOException;
+import java.nio.file.Path;
 import java.time.Instant;
 import java.util.function.Supplier;
 import mjson.Json;
@@ -12,6 +15,17 @@ final class LauncherProfiles {
     static final String NEVER_USED = "1970-01-01T00:00:00Z";
 
     private LauncherProfiles() {}
+
+    /**
+     * The install's profile step: adds or updates the profile in {@code profilesFile}, read and
+     * changed again when the launcher writes the file meanwhile.
+     */
+    static boolean addTo(Path profilesFile, AgentConfig config, String versionId) throws IOException {
+        return LosslessJson.update(profilesFile, document -> {
+            addOrUpdate(document.root(), config, versionId, Instant::now);
+            return document.toBytes();
+        });
+    }
 
     /** Changes {@code document} in place and answers it. */
     static Json addOrUpdate(Json document, AgentConfig config, String versionId, Supplier<Instant> clock) {

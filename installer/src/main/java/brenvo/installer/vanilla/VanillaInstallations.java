@@ -209,7 +209,7 @@ final class VanillaInstallations {
     }
 
     private static Json readJson(Path file) throws IOException {
-        return JsonUtil.readWhole(decode(Files.readAllBytes(file)));
+        return JsonUtil.read(decode(Files.readAllBytes(file)));
     }
 
     private static String decode(byte[] bytes) throws CharacterCodingException {

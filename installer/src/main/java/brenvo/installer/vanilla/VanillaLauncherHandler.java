@@ -21,7 +21,6 @@ import java.io.IOException;
 import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
 import java.nio.file.Path;
-import java.time.Instant;
 import java.util.List;
 import java.util.Optional;
 import java.util.concurrent.CancellationException;
@@ -172,11 +171,7 @@ public final class VanillaLauncherHandler implements LauncherHandler {
                 top,
                 "Failed to create launcher profile",
                 () -> {
-                    // The launcher may write this file meanwhile: update() reads and changes it again then.
-                    LosslessJson.update(layout.profilesFile(), document -> {
-                        LauncherProfiles.addOrUpdate(document.root(), recorded, versionId, Instant::now);
-                        return document.toBytes();
-                    });
+                    LauncherProfiles.addTo(layout.profilesFile(), recorded, versionId);
                 },
                 "installer.vanilla.task.profile");
     }

@@ -23,13 +23,7 @@ public record VanillaLayout(Path launcherRoot, String installName, String profil
     /** The files and directories that are the installation's alone. */
     public InstallLayout files() {
         return InstallLayout.of(
-                launcherRoot,
-                installName,
-                reservedDir(),
-                reservedDir(),
-                List.of(),
-                List.of(),
-                List.of(reservedDir(), reservedRoot()));
+                reservedDir(), reservedDir(), List.of(), List.of(), List.of(reservedDir(), reservedRoot()));
     }
 
     public Path profilesFile() {

@@ -57,10 +57,7 @@ class ProfilesWriterRaceTest {
     }
 
     private static void addProfile(Path file, AgentConfig config) throws IOException {
-        LosslessJson.update(file, document -> {
-            LauncherProfiles.addOrUpdate(document.root(), config, "velmora-0.17.2-1.21.8", Instant::now);
-            return document.toBytes();
-        });
+        LauncherProfiles.addTo(file, config, "velmora-0.17.2-1.21.8");
     }
 
     /**

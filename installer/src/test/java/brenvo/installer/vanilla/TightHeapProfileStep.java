@@ -2,9 +2,7 @@ package brenvo.installer.vanilla;
 
 import brenvo.model.AgentConfig;
 import brenvo.model.SubchannelInfo;
-import brenvo.util.LosslessJson;
 import java.nio.file.Path;
-import java.time.Instant;
 import java.util.Optional;
 
 /**
@@ -22,10 +20,7 @@ public final class TightHeapProfileStep {
                 new SubchannelInfo("1.21.8", "0.17.2", "http://127.0.0.1:9/brenvo/", "version=1\n", Optional.empty()),
                 Optional.empty());
         try {
-            LosslessJson.update(Path.of(args[0]), document -> {
-                LauncherProfiles.addOrUpdate(document.root(), config, "velmora-0.17.2-1.21.8", Instant::now);
-                return document.toBytes();
-            });
+            LauncherProfiles.addTo(Path.of(args[0]), config, "velmora-0.17.2-1.21.8");
             System.out.println("written");
         } catch (OutOfMemoryError e) {
             System.out.println("out of memory");
