@@ -174,20 +174,14 @@ fuzz: | setup
 # anew at each start (subchannel "stable", for the world's address of that start) and signed with
 # build/world/update-key.pem, so what is published into it with that key shows at once.
 WORLD_DIR := $(abspath $(or $(WORLD_UPDATE_DIR),build/world/update))
-world: build/world/testkit.stamp
+world: | setup
 	@$(if $(WORLD_UPDATE_DIR),,rm -rf $(WORLD_DIR))
 	@echo "world: the update service (/brenvo/) serves $(WORLD_DIR)"
 	@echo "world: agent archive $(if $(wildcard $(DIST)/installer.jar),$(DIST)/installer.jar,none (make installer builds one))"
-	$(ENV); java $(if $(wildcard $(DIST)/installer.jar),-Dvelmora.testkit.agentJar=$(DIST)/installer.jar) \
+	$(ENV); scripts/testkit.sh run build/world/kit \
+	  $(if $(wildcard $(DIST)/installer.jar),-Dvelmora.testkit.agentJar=$(abspath $(DIST)/installer.jar)) \
 	  -Dvelmora.testkit.updateDir=$(WORLD_DIR) \
-	  $(if $(WORLD_UPDATE_DIR),,-Dvelmora.testkit.updateKey=$(abspath build/world/update-key.pem)) \
-	  -cp testkit/target/classes:publish/target/classes:common/target/classes velmora.testkit.Main $(WORLD_ARGS)
-
-# The test kit's classes, compiled again only when a source of it or of what it uses changes.
-build/world/testkit.stamp: pom.xml common/pom.xml publish/pom.xml testkit/pom.xml \
-    $(call sources,common/src publish/src testkit/src) | setup
-	$(ENV); mvn -q -B -ntp -Dmaven.test.skip=true -pl testkit -am package
-	@mkdir -p $(@D) && touch $@
+	  $(if $(WORLD_UPDATE_DIR),,-Dvelmora.testkit.updateKey=$(abspath build/world/update-key.pem)) $(WORLD_ARGS)
 
 clean:
 	rm -rf build common/target installer/target testkit/target publish/target

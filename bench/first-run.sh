@@ -60,7 +60,7 @@ timed_run() {
 }
 
 timed_run warm
-timed_run empty HOME="$work/empty/home" XDG_CACHE_HOME="$work/empty/home/.cache" PIP_NO_CACHE_DIR=1 \
-  MAVEN_OPTS="-Duser.home=$work/empty/home -Dmaven.repo.local=$work/empty/m2"
+mapfile -t fresh_env < <("$top/scripts/fresh-env.sh" "$work/empty")
+timed_run empty "${fresh_env[@]}"
 echo "first-run: machine load at the end: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 exit "$failed"

@@ -7,19 +7,18 @@
 #       the same sources), starts it in the background
 #       and waits until STATE_DIR/port holds its port (pid in STATE_DIR/pid)
 #   scripts/testkit.sh stop STATE_DIR
+#   scripts/testkit.sh run STATE_DIR [-Dname=value ...] [Main options ...]
+#       compiles as start does, then runs the kit in the foreground
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-command=${1:?start or stop}
+command=${1:?start, stop or run}
 state=${2:?state directory}
 shift 2
 
-case $command in
-start)
-  java_home=${JAVA_HOME:-$("$top/scripts/find-jdk.sh")}
+# A private copy of the classes in $state/classes: parallel builds never see half-written
+# ones. It is compiled again only when a source file is new, gone or changed.
+compile() {
   mkdir -p "$state"
-  rm -f "$state/port"
-  # A private copy of the classes: parallel builds never see half-written ones.
-  # It is compiled again only when a source file is new, gone or changed.
   find "$top/testkit/src/main" "$top/publish/src/main" "$top/common/src/main" -type f -printf '%p %T@ %s\n' | sort > "$state/sources.new"
   if ! cmp -s "$state/sources.new" "$state/sources" || [ ! -d "$state/classes" ]; then
     rm -rf "$state/classes" "$state/sources"
@@ -30,10 +29,21 @@ start)
     mv "$state/sources.new" "$state/sources"
   fi
   rm -f "$state/sources.new"
-  props=() args=()
-  for a in "$@"; do
-    case $a in -D*) props+=("$a") ;; *) args+=("$a") ;; esac
-  done
+}
+
+java_home=${JAVA_HOME:-$("$top/scripts/find-jdk.sh")}
+props=() args=()
+for a in "$@"; do
+  case $a in -D*) props+=("$a") ;; *) args+=("$a") ;; esac
+done
+case $command in
+run)
+  compile
+  exec "$java_home/bin/java" "${props[@]}" -cp "$state/classes" velmora.testkit.Main "${args[@]}"
+  ;;
+start)
+  compile
+  rm -f "$state/port"
   nohup "$java_home/bin/java" "${props[@]}" -cp "$state/classes" velmora.testkit.Main \
     --port-file "$state/port" "${args[@]}" > "$state/log" 2>&1 &
   echo $! > "$state/pid"
@@ -53,7 +63,7 @@ stop)
   fi
   ;;
 *)
-  echo "usage: $0 start|stop STATE_DIR ..." >&2
+  echo "usage: $0 start|stop|run STATE_DIR ..." >&2
   exit 2
   ;;
 esac

@@ -95,7 +95,7 @@ user_env() {
 version=
 if wanted download; then
   leg_begin download
-  driven download installer.jar < <(SETTINGS_NAME=" on Windows" installer_steps download "Minecraft Launcher")
+  driven download installer.jar < <(SETTINGS_NAME=" on Windows" wine_installer_steps download "Minecraft Launcher")
   write_bat "$sandbox/download.bat" "$(user_env)" "\"$exe_win\""
   driver_option=
   run_driven "$sandbox/download.bat" "$sandbox/download.out" download
@@ -184,12 +184,12 @@ if wanted natives; then
   holder=$!
   at_exit 'touch "$sandbox/stop-holder"'
   for _ in $(seq 300); do grep -q held "$sandbox/holder.out" 2>/dev/null && break; sleep 0.2; done
-  driven natives-cancel installer.jar < <(QUESTION=cancel installer_steps natives-cancel "Minecraft Launcher")
+  driven natives-cancel installer.jar < <(QUESTION=cancel wine_installer_steps natives-cancel "Minecraft Launcher")
   write_bat "$sandbox/cancel.bat" "$(user_env)" "\"$java_win\\javaw.exe\" -jar \"$jar_win\""
   driver_option=
   run_driven "$sandbox/cancel.bat" "$sandbox/cancel.out" natives-cancel
   [ "$status" = 2 ] || fail "natives: Cancel at the launcher-open question ended with status $status, not 2"
-  driven natives-ok installer.jar < <(QUESTION=ok installer_steps natives-ok "Minecraft Launcher")
+  driven natives-ok installer.jar < <(QUESTION=ok wine_installer_steps natives-ok "Minecraft Launcher")
   write_bat "$sandbox/ok.bat" "$(user_env)" "\"$java_win\\javaw.exe\" -jar \"$jar_win\""
   driver_option=
   run_driven "$sandbox/ok.bat" "$sandbox/ok.out" natives-ok
@@ -259,7 +259,7 @@ STEPS
     run_bat "$sandbox/game-2.bat" >"$sandbox/game-2.out" 2>&1 || fail "game: the second start failed: $(tail -5 "$sandbox/game-2.out")"
     # The updater outlives the game's JVM: its report says when it is through.
     for _ in $(seq 1500); do grep -qE '^(done|failed|ended)' "$report" 2>/dev/null && break; sleep 0.2; done
-    steps_done game-updater
+    wine_steps_done game-updater
     for _ in $(seq 300); do pgrep -f 'brenvo-updater\.jar' >/dev/null || break; sleep 0.2; done
   fi
   driver_option=
@@ -281,7 +281,7 @@ fi
 if wanted prism; then
   leg_begin prism
   cp "$dist/installer.jar" "$profile/Downloads/installer.jar"
-  driven prism installer.jar < <(installer_steps prism "Prism Launcher")
+  driven prism installer.jar < <(wine_installer_steps prism "Prism Launcher")
   write_bat "$sandbox/prism.bat" "$(user_env)" "\"$java_win\\javaw.exe\" -jar \"$profile_win\\Downloads\\installer.jar\""
   driver_option=
   run_driven "$sandbox/prism.bat" "$sandbox/prism.out" prism

@@ -1,11 +1,6 @@
 # A cache in front of the local world, as a content delivery network puts one between the update
 # directory and the players (sourced by the scripts that use it, after common.sh).
 
-# free_port: a TCP port on loopback that nothing listens on now.
-free_port() {
-  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-
 # start_edge_cache DIR WORLD_PORT SIGNATURE_TTL DOCUMENT_TTL: Debian's varnish on loopback in
 # front of the world at WORLD_PORT, with the VCL of edge-cache.vcl (signatures kept SIGNATURE_TTL
 # seconds, everything else DOCUMENT_TTL), its working directory in DIR, no management port, and

@@ -29,17 +29,17 @@ driven() {
   { printf 'jvm %s\nreport "%s"\nscreenshots "%s"\nlimit 180\n' "$2" "$(winpath "$report")" "$(winpath "$shots")"; cat; } >"$steps"
   driver_option="-javaagent:$(winpath "$driver_jar")=$(winpath "$steps")"
 }
-# steps_done NAME: the driver went through every step (else a failure naming how far it got).
-steps_done() {
+# wine_steps_done NAME: the driver went through every step (else a failure naming how far it got).
+wine_steps_done() {
   [ "$(tail -n 1 "$report" 2>/dev/null)" = done ] || fail "$1: the person at the windows: $(tail -n 1 "$report" 2>/dev/null || echo 'no report')"
 }
 
-# installer_steps PREFIX CHOICE: a person at the installer's windows, screenshots
+# wine_installer_steps PREFIX CHOICE: a person at the installer's windows, screenshots
 # windows-PREFIX-*: the launcher choice takes CHOICE (some text of its entry; none
 # when no choice shows), Install, the done box. With SETTINGS_NAME, Settings
 # first gets that text added to the profile name; QUESTION=ok|cancel answers
 # the launcher-open question.
-installer_steps() {
+wine_installer_steps() {
   local p="windows-$1"
   if [ "$2" != none ]; then
     printf '%s\n' "window LauncherSelectionDialog" "screenshot $p-1-launcher-choice" "choose \"$2\"" \
@@ -62,5 +62,5 @@ installer_steps() {
 # run_driven BAT OUT NAME: runs the batch file, bounded; its status is in $status.
 run_driven() {
   timeout 900 bash -c 'source "$1"; run_bat "$2"' _ "$top/tests/e2e/lib/wine.sh" "$1" >"$2" 2>&1 && status=0 || status=$?
-  steps_done "$3"
+  wine_steps_done "$3"
 }
