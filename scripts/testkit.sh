@@ -2,10 +2,12 @@
 # Starts and stops the test kit server (the local world on 127.0.0.1) for
 # tests and benchmarks that are not Java themselves.
 #
-#   scripts/testkit.sh start STATE_DIR [-Dname=value ...] [Main options ...]
+#   scripts/testkit.sh start STATE_DIR [-Dname=value ...] [--main CLASS] [Main options ...]
 #       compiles the kit into STATE_DIR/classes (unless already compiled from
 #       the same sources), starts it in the background
-#       and waits until STATE_DIR/port holds its port (pid in STATE_DIR/pid)
+#       and waits until STATE_DIR/port holds its port (pid in STATE_DIR/pid);
+#       --main starts another of the kit's programs that takes --port-file,
+#       such as velmora.testkit.proxy.SquidMain (squid as a proxy)
 #   scripts/testkit.sh stop STATE_DIR
 #   scripts/testkit.sh run STATE_DIR [-Dname=value ...] [Main options ...]
 #       compiles as start does, then runs the kit in the foreground
@@ -32,19 +34,21 @@ compile() {
 }
 
 java_home=${JAVA_HOME:-$("$top/scripts/find-jdk.sh")}
+main=velmora.testkit.Main
 props=() args=()
-for a in "$@"; do
-  case $a in -D*) props+=("$a") ;; *) args+=("$a") ;; esac
+while (($#)); do
+  case $1 in -D*) props+=("$1") ;; --main) main=$2 && shift ;; *) args+=("$1") ;; esac
+  shift
 done
 case $command in
 run)
   compile
-  exec "$java_home/bin/java" "${props[@]}" -cp "$state/classes" velmora.testkit.Main "${args[@]}"
+  exec "$java_home/bin/java" "${props[@]}" -cp "$state/classes" "$main" "${args[@]}"
   ;;
 start)
   compile
   rm -f "$state/port"
-  nohup "$java_home/bin/java" "${props[@]}" -cp "$state/classes" velmora.testkit.Main \
+  nohup "$java_home/bin/java" "${props[@]}" -cp "$state/classes" "$main" \
     --port-file "$state/port" "${args[@]}" > "$state/log" 2>&1 &
   echo $! > "$state/pid"
   for _ in $(seq 600); do

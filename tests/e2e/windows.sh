@@ -24,6 +24,14 @@
 #              runs the game on `next`
 #   prism      the installer run again into the Prism root, and the game started
 #              from the instance's mmc-pack.json and the agent patch
+#   non-ansi   a second user, Жанна, whose name the ANSI code page (1252)
+#              cannot write: the install into her own launcher root is refused
+#              before anything is written; with the launcher's data in a plain
+#              folder it goes through, and the game started from there loads the
+#              agent
+#   proxy      the local world named by a host that only squid resolves, squid
+#              named only in the user's Internet Settings; the installer window's
+#              install (launcher choice, Install, the done box) goes through it
 # WINDOWS_LEGS names the legs to run (default all, in this order; game and prism
 # need download's installation). Each leg's wall time goes to
 # build/e2e-windows/leg-times. Screenshots: build/screenshots/windows-*.png.
@@ -35,7 +43,11 @@ source "$(dirname "$0")/lib/common.sh"
 source "$top/tests/e2e/lib/wine.sh"
 source "$top/tests/e2e/lib/windows-journey.sh"
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY ALL_PROXY all_proxy
-legs=${WINDOWS_LEGS:-download discovery natives game prism}
+# Wine names Unix files in the locale's character set and takes the Windows locale from it:
+# UTF-8 lets a profile name hold any letter, and Wine's English locale gives the Western
+# ANSI code page (1252), whatever the caller's locale.
+export LC_ALL=C.UTF-8
+legs=${WINDOWS_LEGS:-download discovery natives game prism non-ansi proxy}
 dist="$top/build/dist"
 work="$top/build/e2e-windows"
 shots="$top/build/screenshots"
@@ -46,6 +58,8 @@ runtime=$("$top/scripts/windows-java.sh")
 # One Wine server for the whole script: every program started here reuses it.
 wineserver -p
 at_exit 'wineserver -k 2>/dev/null'
+# No proxy in the Internet Settings but the proxy leg's (an interrupted run may have left it).
+proxy_settings_off
 
 # The local world on a port fixed before the .exe is built for it.
 port=$(free_port)
@@ -82,13 +96,18 @@ printf 'InstanceDir=instances\n' >"$appdata/PrismLauncher/prismlauncher.cfg"
 cp "$work/mingw/velmora-native-bootstrap.exe" "$profile/Downloads/"
 exe_win="$profile_win\\Downloads\\velmora-native-bootstrap.exe"
 java_win="$(winpath "$runtime")\\bin"
-props="-Dbrenvo.updateUrl=$base/brenvo/ -Dbrenvo.prismMetaUrl=$base/prism/v1/"
-props+=" -Dbrenvo.fabricMetaUrls=$base/fabric-meta/1/,$base/fabric-meta/2/,$base/fabric-meta/3/"
-# The user's environment; ENV_EXTRA lines are added after it.
+# service_props BASE: the installer's service addresses in the local world at BASE.
+service_props() {
+  printf '%s' "-Dbrenvo.updateUrl=$1/brenvo/ -Dbrenvo.prismMetaUrl=$1/prism/v1/" \
+    " -Dbrenvo.fabricMetaUrls=$1/fabric-meta/1/,$1/fabric-meta/2/,$1/fabric-meta/3/"
+}
+props=$(service_props "$base")
+# user_env [LINE]: the user's environment, the profile set by LINE (by default the
+# one above) and the other folders under it.
 user_env() {
-  printf '%s\n' "set \"USERPROFILE=$profile_win\"" "set \"APPDATA=$appdata_win\"" \
-    "set \"LOCALAPPDATA=$profile_win\\AppData\\Local\"" "set \"TEMP=$profile_win\\AppData\\Local\\Temp\"" \
-    "set \"TMP=$profile_win\\AppData\\Local\\Temp\"" "set JAVA_HOME=" 'set "PATH=C:\windows\system32;C:\windows"' \
+  printf '%s\n' "${1:-set \"USERPROFILE=$profile_win\"}" 'set "APPDATA=%USERPROFILE%\AppData\Roaming"' \
+    'set "LOCALAPPDATA=%USERPROFILE%\AppData\Local"' 'set "TEMP=%USERPROFILE%\AppData\Local\Temp"' \
+    'set "TMP=%USERPROFILE%\AppData\Local\Temp"' "set JAVA_HOME=" 'set "PATH=C:\windows\system32;C:\windows"' \
     "set \"JAVA_TOOL_OPTIONS=$props${driver_option:+ $driver_option}\""
 }
 # --- The runtime download, the installer window and the installation -------
@@ -312,6 +331,116 @@ if wanted prism; then
   fi
   for s in 1-launcher-choice 2-installer 4-done; do
     [ -s "$shots/windows-prism-$s.png" ] || fail "no screenshot windows-prism-$s.png"
+  done
+  leg_end
+fi
+
+# --- A user name outside the ANSI code page -------------------------------------
+# Java on Windows reads its command line and opens the agent's archive in the ANSI
+# code page (1252 here), which cannot write "Жанна", even by a short 8.3 name (it
+# turns those back into the long ones): an install into her own launcher folder is
+# refused before anything is written. With the launcher's data in a plain folder
+# the install goes through, the launcher-open library loaded although her temporary
+# folder has her name, and the game starts with the agent. The batch files cannot
+# write her name either (cmd reads them in the OEM code page), so they find her
+# profile by a marker file and keep its name in the environment, where it stays Unicode.
+if wanted non-ansi; then
+  leg_begin non-ansi
+  zhanna="$WINEPREFIX/drive_c/users/Жанна"
+  games="$WINEPREFIX/drive_c/velmora-games"
+  rm -rf "$zhanna" "$games"
+  at_exit 'rm -rf "$zhanna" "$games"'
+  zhanna_root="$zhanna/AppData/Roaming/.minecraft"
+  mkdir -p "$zhanna_root" "$zhanna/AppData/Local/Temp" "$games/.minecraft"
+  touch "$zhanna/velmora-test-profile"
+  for root in "$zhanna_root" "$games/.minecraft"; do
+    echo '{"profiles":{},"settings":{},"version":3}' >"$root/launcher_profiles.json"
+  done
+  zhanna_env='for /d %%P in (C:\users\*) do if exist "%%P\velmora-test-profile" set "USERPROFILE=%%P"'
+  cp "$dist/installer.jar" "$profile/Downloads/installer.jar"
+  installer_line="\"$java_win\\javaw.exe\" -jar \"$profile_win\\Downloads\\installer.jar\""
+
+  # Her own launcher folder: the error box says why and what to do; nothing written.
+  driven non-ansi-refused installer.jar <<'STEPS'
+window InstallerForm
+screenshot windows-non-ansi-1-installer
+click Install
+message-box
+expect "cannot write, and Java opens the game's agent"
+screenshot windows-non-ansi-2-refused
+click OK
+STEPS
+  write_bat "$sandbox/non-ansi-refused.bat" "$(user_env "$zhanna_env")" "$installer_line"
+  driver_option=
+  run_driven "$sandbox/non-ansi-refused.bat" "$sandbox/non-ansi-refused.out" non-ansi-refused
+  [ "$status" = 1 ] || fail "non-ansi: the refused install ended with status $status, not 1"
+  [ "$(ls -A "$zhanna_root")" = launcher_profiles.json ] ||
+    fail "non-ansi: the refused install wrote into her launcher folder: $(ls -A "$zhanna_root")"
+
+  # The launcher's data in C:\velmora-games, her temporary folder under her name.
+  driven non-ansi installer.jar < <(wine_installer_steps non-ansi none)
+  games_env() { user_env "$zhanna_env" && echo 'set "APPDATA=C:\velmora-games"'; }
+  write_bat "$sandbox/non-ansi.bat" "$(games_env)" "$installer_line"
+  driver_option=
+  run_driven "$sandbox/non-ansi.bat" "$sandbox/non-ansi.out" non-ansi
+  [ "$status" = 0 ] || fail "non-ansi: the installer ended with status $status"
+  expect_line "$sandbox/non-ansi.out" "Install done"
+  grep -qF "Failed to load natives" "$sandbox/non-ansi.out" && fail "non-ansi: the launcher-open library was not loaded"
+  games_version=$(profile_field "$games/.minecraft/launcher_profiles.json" lastVersionId 2>/dev/null || true)
+  document="$games/.minecraft/versions/$games_version/$games_version.json"
+  if [ -n "$games_version" ] && python3 "$top/tests/e2e/lib/windows_agent_paths.py" "$document" 'C:\velmora-games\.minecraft\'; then
+    # The game started as the launcher would, with the version document's agent option.
+    game_classes "$sandbox/game-classes"
+    agent_option=$(python3 -c 'import json,sys; print(next(a for a in json.load(open(sys.argv[1], encoding="utf-8"))["arguments"]["jvm"] if isinstance(a, str) and a.startswith("-javaagent:")))' "$document")
+    write_bat "$sandbox/non-ansi-game.bat" "$(games_env)" 'set JAVA_TOOL_OPTIONS=' 'cd /d "%APPDATA%\.minecraft"' \
+      "\"$java_win\\java.exe\" \"$agent_option\" -cp \"$(winpath "$sandbox/game-classes")\" standin.Game"
+    run_bounded 300 bash -c 'source "$1"; run_bat "$2"' _ "$top/tests/e2e/lib/wine.sh" "$sandbox/non-ansi-game.bat" \
+      >"$sandbox/non-ansi-game.out" 2>&1 ||
+      fail "non-ansi: the game start failed: $(tail -5 "$sandbox/non-ansi-game.out")"
+    expect_line "$games/.minecraft/brenvo.log" "Successfully run unsup, handing over control to game"
+    [ -f "$games/.minecraft/stand-in-game-ran" ] || fail "non-ansi: the game did not start after the agent"
+  else
+    fail "non-ansi: no version document attaching the agent under C:\\velmora-games\\.minecraft"
+  fi
+  for s in 1-installer 2-refused 2-installer 4-done; do
+    [ -s "$shots/windows-non-ansi-$s.png" ] || fail "no screenshot windows-non-ansi-$s.png"
+  done
+  leg_end
+fi
+
+# --- Through the proxy of the Internet Settings --------------------------------
+# The local world named by a host that only squid resolves (from its own hosts
+# file), so a request that does not go through the proxy fails; the proxy named
+# only in the current user's Internet Settings of the prefix, which the leg
+# removes again (as does the script's end, should it stop early).
+if wanted proxy; then
+  leg_begin proxy
+  proxy_host=world.velmora.test
+  named_base="http://$proxy_host:$port"
+  ! getent hosts "$proxy_host" >/dev/null || fail "proxy: $proxy_host resolves without the proxy here"
+  "$top/scripts/testkit.sh" start "$work/squid" --main velmora.testkit.proxy.SquidMain "$proxy_host"
+  at_exit '"$top/scripts/testkit.sh" stop "$work/squid"'
+  squid_address="127.0.0.1:$(cat "$work/squid/port")"
+  access_log=$(sed -n 's/^access log //p' "$work/squid/log")
+  at_exit proxy_settings_off
+  proxy_settings_on "$squid_address" '<local>'
+  cp "$dist/installer.jar" "$profile/Downloads/installer.jar"
+  driven proxy installer.jar < <(wine_installer_steps proxy "Minecraft Launcher")
+  write_bat "$sandbox/proxy.bat" "$(props=$(service_props "$named_base") && user_env)" \
+    "\"$java_win\\javaw.exe\" -jar \"$profile_win\\Downloads\\installer.jar\""
+  driver_option=
+  run_driven "$sandbox/proxy.bat" "$sandbox/proxy.out" proxy
+  proxy_settings_off
+  [ "$status" = 0 ] || fail "proxy: the installer ended with status $status"
+  expect_line "$sandbox/proxy.out" "Requests go through the proxy http://$squid_address (from the Windows Internet Settings)"
+  expect_line "$sandbox/proxy.out" "Install done"
+  for path in /brenvo/latest_subchannel /fabric-meta/1/; do
+    expect_line "$access_log" "GET $named_base$path"
+  done
+  wine reg query "$internet_settings" /v ProxyEnable >/dev/null 2>&1 && fail "proxy: the Internet Settings still name the proxy"
+  "$top/scripts/testkit.sh" stop "$work/squid"
+  for s in 1-launcher-choice 2-installer 4-done; do
+    [ -s "$shots/windows-proxy-$s.png" ] || fail "no screenshot windows-proxy-$s.png"
   done
   leg_end
 fi

@@ -17,3 +17,19 @@ write_bat() {
 
 # run_bat FILE: runs the batch file under Wine; its exit status is the script's.
 run_bat() { wine cmd /c "$(winpath "$1")"; }
+
+# The current user's Internet Settings, where Windows keeps the proxy programs should use.
+# proxy_settings_on SERVER OVERRIDE: SERVER for every scheme, OVERRIDE the hosts that go direct.
+# proxy_settings_off: the values gone again, as in a prefix where nobody set a proxy.
+internet_settings='HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings'
+proxy_settings_on() {
+  wine reg add "$internet_settings" /v ProxyEnable /t REG_DWORD /d 1 /f >/dev/null &&
+    wine reg add "$internet_settings" /v ProxyServer /d "$1" /f >/dev/null &&
+    wine reg add "$internet_settings" /v ProxyOverride /d "$2" /f >/dev/null
+}
+proxy_settings_off() {
+  local value
+  for value in ProxyEnable ProxyServer ProxyOverride; do
+    wine reg delete "$internet_settings" /v "$value" /f >/dev/null 2>&1 || true
+  done
+}

@@ -49,11 +49,10 @@ public final class InstallPaths {
 
     /**
      * The path of the agent archive as it can be written into {@code -javaagent:<path>=<options>}.
-     * Java cuts that option at the first '=', so a path holding one would load a different file; and
-     * on Windows Java reads its command line in the ANSI code page, so a character that code page
-     * cannot write (a Cyrillic user name on a Western system) turns into '?'. On Windows the short
-     * (8.3) form of the launcher root is used instead when it has neither; otherwise the launcher root
-     * is refused.
+     * Java cuts that option at the first '=', so a path holding one would load a different file: on
+     * Windows the short (8.3) form of the launcher root is used instead when it has none, otherwise
+     * the launcher root is refused. A launcher root the command line's code page cannot write is
+     * refused whatever its short form (see {@link #checkCodePage}).
      *
      * @param shortForm the system's short form of an existing path, if it has one
      */
@@ -69,38 +68,44 @@ public final class InstallPaths {
             OperatingSystem os,
             Function<Path, Optional<String>> shortForm,
             Charset codePage) {
+        checkCodePage(launcherRoot, agentPath, os, codePage);
         String path = agentPath.toString();
-        boolean windows = os == OperatingSystem.WINDOWS;
-        if (usable(path, windows, codePage)) {
+        if (path.indexOf('=') < 0) {
             return path;
         }
         String root = launcherRoot.toString();
-        if (windows && path.startsWith(root)) {
+        if (os == OperatingSystem.WINDOWS && path.startsWith(root)) {
             Optional<String> shortRoot = shortForm.apply(launcherRoot);
             String rest = path.substring(root.length());
-            if (shortRoot.isPresent() && usable(shortRoot.get() + rest, true, codePage)) {
+            if (shortRoot.isPresent() && (shortRoot.get() + rest).indexOf('=') < 0) {
                 return shortRoot.get() + rest;
             }
         }
-        if (path.indexOf('=') >= 0) {
-            throw equalsSignRefused(launcherRoot);
-        }
-        throw codePageRefused(launcherRoot, codePage);
+        throw equalsSignRefused(launcherRoot);
     }
 
-    private static boolean usable(String path, boolean windows, Charset codePage) {
-        return path.indexOf('=') < 0 && (!windows || codePage.newEncoder().canEncode(path));
+    /**
+     * Refuses an agent path that Java on Windows cannot open: it reads its command line in the ANSI
+     * code page, and before it adds the agent's archive to the class path it turns every short (8.3)
+     * name back into the long one and hands that over in the same code page, so no other name of
+     * the file helps.
+     */
+    public static void checkCodePage(Path launcherRoot, Path agentPath, OperatingSystem os, Charset codePage) {
+        if (os == OperatingSystem.WINDOWS
+                && !codePage.newEncoder().canEncode(agentPath.toAbsolutePath().toString())) {
+            throw codePageRefused(launcherRoot, codePage);
+        }
     }
 
     /** The refusal of a launcher root whose path Java on Windows cannot read from its command line. */
     public static IllegalArgumentException codePageRefused(Path launcherRoot, Charset codePage) {
         return new IllegalArgumentException("The launcher folder " + launcherRoot + " has characters that this"
-                + " Windows' code page (" + codePage.name() + ") cannot write, and Java reads the game's command"
-                + " line in that code page, so the game could not find the agent. The folder has no short (8.3)"
-                + " name to use instead (short names are switched off on its drive). Nothing was changed. Move the"
-                + " launcher's data to a folder whose path has only plain letters (for example C:\\Games), or ask"
-                + " an admin to switch short names on for the drive (fsutil 8dot3name set C: 0) and make the"
-                + " folder anew, then install again.");
+                + " Windows' code page (" + codePage.name() + ") cannot write, and Java opens the game's agent in"
+                + " that code page (even by a short 8.3 name), so the game could not start with the pack."
+                + " Nothing was changed. Switch Windows to UTF-8 for programs (Settings, Time & language,"
+                + " Language & region, Administrative language settings, Change system locale, \"Beta: Use"
+                + " Unicode UTF-8 for worldwide language support\"), restart and install again; or keep the"
+                + " launcher's data in a folder whose path has only letters of that code page.");
     }
 
     /** The refusal of a launcher root in whose path the agent cannot be named. */

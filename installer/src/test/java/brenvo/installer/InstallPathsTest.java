@@ -135,13 +135,13 @@ class InstallPathsTest {
             no short form                  | WINDOWS | C:\\a=b\\.minecraft | -             | refused
             a short form that keeps '='    | WINDOWS | C:\\a=b\\.minecraft | C:\\a=b\\MIN~1  | refused
             POSIX never shortens           | LINUX   | /home/a=b/.minecraft | /home/ab/mc  | refused
-            a name outside the code page   | WINDOWS | C:\\users\\Жанна\\.minecraft | C:\\users\\5D8F~1\\MINECR~1 | C:\\users\\5D8F~1\\MINECR~1/r/brenvo.jar
+            a short form outside the code page | WINDOWS | C:\\users\\Жанна\\.minecraft | C:\\users\\5D8F~1\\MINECR~1 | code page
             no short form for it           | WINDOWS | C:\\users\\Жанна\\.minecraft | -          | code page
-            a short form that keeps it     | WINDOWS | C:\\users\\Жанна\\.minecraft | C:\\users\\Жанна\\MINECR~1 | code page
+            '=' and outside the code page  | WINDOWS | C:\\users\\Жа=нна\\.minecraft | C:\\users\\5D8F~1\\MINECR~1 | code page
             a name the code page writes    | WINDOWS | C:\\users\\Zoë\\.minecraft | -            | C:\\users\\Zoë\\.minecraft/r/brenvo.jar
             POSIX takes any name           | LINUX   | /home/Жанна/.minecraft | -          | /home/Жанна/.minecraft/r/brenvo.jar
             """)
-    void theAgentPathIsShortenedOnWindowsOrRefused(
+    void theAgentPathIsShortenedForAnEqualsSignOrRefused(
             String name, OperatingSystem os, String root, String shortRoot, String expected) {
         Path launcherRoot = Path.of(root);
         // Path.of on this system keeps a Windows path as one name, which is enough for the prefix logic.
@@ -153,7 +153,7 @@ class InstallPathsTest {
             IllegalArgumentException e = assertThrows(
                     IllegalArgumentException.class,
                     () -> InstallPaths.agentOptionPath(launcherRoot, agent, os, p -> shortForm, codePage));
-            String why = expected.equals("refused") ? "has '=' in its path" : "cannot write, and Java reads";
+            String why = expected.equals("refused") ? "has '=' in its path" : "cannot write, and Java opens";
             assertTrue(e.getMessage().contains(why), e.getMessage());
         } else {
             assertEquals(expected, InstallPaths.agentOptionPath(launcherRoot, agent, os, p -> shortForm, codePage));

@@ -14,7 +14,9 @@ import brenvo.meta.UpdateMeta;
 import brenvo.model.AgentConfig;
 import brenvo.model.PrismMetaInfo.Component;
 import brenvo.model.SubchannelInfo;
+import brenvo.util.CommandLineCodePage;
 import brenvo.util.LosslessJson;
+import brenvo.util.OperatingSystem;
 import brenvo.util.Verifier;
 import java.io.IOException;
 import java.io.InputStream;
@@ -98,6 +100,8 @@ public abstract class AbstractPrismlikeLauncherHandler implements LauncherHandle
         if (libraries.toAbsolutePath().toString().indexOf('=') >= 0) {
             throw InstallPaths.equalsSignRefused(launcherPath);
         }
+        InstallPaths.checkCodePage(
+                launcherPath, files.agentArchive(), OperatingSystem.CURRENT, CommandLineCodePage.current());
 
         // Prism's own running state is not checked: the step only asks the user to close it.
         InstallJob.step(top, null, () -> {}, "installer.prism.task.launcherclose", launcherName);

@@ -117,8 +117,13 @@ public final class Squid implements AutoCloseable {
 
     /** The access log: one line per request that reached the proxy. */
     public String accessLog() throws IOException {
-        Path log = dir.resolve("access.log");
+        Path log = accessLogFile();
         return Files.exists(log) ? Files.readString(log, StandardCharsets.UTF_8) : "";
+    }
+
+    /** Where squid writes its access log (gone once the proxy is closed). */
+    public Path accessLogFile() {
+        return dir.resolve("access.log");
     }
 
     private void awaitListening() throws IOException {

@@ -3,7 +3,6 @@ package net.fabricmc.installer.launcher;
 import brenvo.util.CommandLineCodePage;
 import brenvo.util.HandledFailures;
 import brenvo.util.OperatingSystem;
-import brenvo.util.WindowsShortFolder;
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.charset.Charset;
@@ -43,7 +42,7 @@ final class NativeLibraryLoader {
             return true;
         }
         try {
-            System.load(loadablePath(copyToTemp(resource.get()).toAbsolutePath()));
+            System.load(copyToTemp(resource.get()).toAbsolutePath().toString());
             loaded = true;
             return true;
         } catch (Exception | LinkageError e) {
@@ -53,21 +52,30 @@ final class NativeLibraryLoader {
     }
 
     /**
-     * Java gives Windows a library's path in the ANSI code page, so a temporary folder under a user
-     * name it cannot write (Cyrillic on a Western system) is named by its short form instead.
+     * The folder the copy is loaded from. Java hands a library's path to Windows in the ANSI code
+     * page, and only after turning every short (8.3) name in it into the long one, so a temporary
+     * folder under a user name that code page cannot write (Cyrillic on a Western system) cannot
+     * hold the library under any name. Then the copy goes to a new folder of its own under
+     * ProgramData, where every user may make one and only its maker may change what it holds.
      */
-    static String loadablePath(Path library) throws IOException {
-        String path = library.toString();
-        Charset codePage = CommandLineCodePage.current();
-        if (OperatingSystem.CURRENT != OperatingSystem.WINDOWS
-                || codePage.newEncoder().canEncode(path)) {
-            return path;
+    static Path loadableFolder(OperatingSystem os, Path temp, Optional<String> programData, Charset codePage)
+            throws IOException {
+        if (os != OperatingSystem.WINDOWS
+                || codePage.newEncoder().canEncode(temp.toAbsolutePath().toString())) {
+            return temp;
         }
-        Path shortFolder = WindowsShortFolder.of(library.getParent(), codePage)
-                .orElseThrow(() -> new IOException("The temporary folder " + library.getParent()
-                        + " has characters that this Windows' code page (" + codePage.name()
-                        + ") cannot write and no short (8.3) name, so the launcher-open test cannot be loaded"));
-        return shortFolder.resolve(library.getFileName()).toString();
+        Optional<Path> shared = programData
+                .filter(codePage.newEncoder()::canEncode)
+                .map(Path::of)
+                .filter(Files::isDirectory);
+        if (shared.isEmpty()) {
+            throw new IOException("The temporary folder " + temp + " has characters that this Windows' code page ("
+                    + codePage.name() + ") cannot write and there is no ProgramData folder to use instead,"
+                    + " so the launcher-open test cannot be loaded");
+        }
+        Path folder = Files.createTempDirectory(shared.get(), TEMP_PREFIX);
+        folder.toFile().deleteOnExit();
+        return folder;
     }
 
     Path copyToTemp(String name) throws IOException {
@@ -76,7 +84,12 @@ final class NativeLibraryLoader {
                 throw new IOException("Could not load: " + name);
             }
             String suffix = name.substring(name.lastIndexOf('.'));
-            Path copy = Files.createTempFile(TEMP_PREFIX, suffix);
+            Path folder = loadableFolder(
+                    OperatingSystem.CURRENT,
+                    Path.of(System.getProperty("java.io.tmpdir")),
+                    Optional.ofNullable(System.getenv("ProgramData")),
+                    CommandLineCodePage.current());
+            Path copy = Files.createTempFile(folder, TEMP_PREFIX, suffix);
             copy.toFile().deleteOnExit();
             Files.copy(in, copy, StandardCopyOption.REPLACE_EXISTING);
             return copy;

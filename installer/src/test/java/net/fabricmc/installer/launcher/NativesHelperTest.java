@@ -11,9 +11,11 @@ import java.io.IOException;
 import java.io.PrintStream;
 import java.net.URL;
 import java.net.URLClassLoader;
+import java.nio.charset.Charset;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.List;
 import java.util.Optional;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.io.TempDir;
@@ -92,6 +94,30 @@ class NativesHelperTest {
             assertEquals("not a library", Files.readString(copy));
             assertFalse(loader.loadSafely());
             assertFalse(loader.loadSafely());
+        }
+    }
+
+    @Test
+    void aTemporaryFolderTheCodePageCannotWriteGivesWayToANewFolderUnderProgramData() throws IOException {
+        Charset western = Charset.forName("windows-1252");
+        Path plain = Files.createDirectories(dir.resolve("Zoë/Temp"));
+        Path cyrillic = Files.createDirectories(dir.resolve("Жанна/Temp"));
+        Optional<String> programData =
+                Optional.of(Files.createDirectories(dir.resolve("ProgramData")).toString());
+        assertEquals(plain, NativeLibraryLoader.loadableFolder(OperatingSystem.WINDOWS, plain, programData, western));
+        assertEquals(
+                cyrillic, NativeLibraryLoader.loadableFolder(OperatingSystem.LINUX, cyrillic, programData, western));
+
+        Path shared = NativeLibraryLoader.loadableFolder(OperatingSystem.WINDOWS, cyrillic, programData, western);
+        assertEquals(Path.of(programData.get()), shared.getParent());
+        assertTrue(Files.isDirectory(shared) && shared.getFileName().toString().startsWith("fabric-installer-native"));
+
+        for (Optional<String> none : List.of(Optional.<String>empty(), Optional.of(cyrillic.toString()))) {
+            String message = assertThrows(
+                            IOException.class,
+                            () -> NativeLibraryLoader.loadableFolder(OperatingSystem.WINDOWS, cyrillic, none, western))
+                    .getMessage();
+            assertTrue(message.contains("(windows-1252) cannot write and there is no ProgramData"), message);
         }
     }
 }
