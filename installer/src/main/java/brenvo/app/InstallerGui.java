@@ -46,22 +46,24 @@ public final class InstallerGui {
     private static final Duration FIRST_PAINT_LIMIT = Duration.ofSeconds(10);
 
     /**
-     * Starts the windowing toolkit and loads the look and the icon's first scale on the
-     * event thread while the caller goes on building the application, so the first window
-     * opens sooner. Changes nothing that {@link #start()} does not set again.
+     * Starts the windowing toolkit and loads the look on the event thread while the caller
+     * decodes the icon's first scale and goes on building the application, so the first
+     * window opens sooner. Changes nothing that {@link #start()} does not set again.
      */
     public static void prepare() {
         setDesktopProperties();
         CompletableFuture<Void> painted = new CompletableFuture<>();
-        painted.completeOnTimeout(null, FIRST_PAINT_LIMIT.toMillis(), TimeUnit.MILLISECONDS);
-        FirstPaint.awaitFrom(painted);
-        WindowIcons.deferLargeScales(painted, InstallerGui::setTaskbarIcon);
+        // The look is the longest step before the window: the event thread starts on it at once.
         SwingUtilities.invokeLater(() -> {
             // First on the event thread, so before any window can exist.
             watchFirstPaint(painted);
             setPlatformLook();
-            IconUtil.getSwingIconAtScale1();
         });
+        painted.completeOnTimeout(null, FIRST_PAINT_LIMIT.toMillis(), TimeUnit.MILLISECONDS);
+        FirstPaint.awaitFrom(painted);
+        WindowIcons.deferLargeScales(painted, InstallerGui::setTaskbarIcon);
+        // Both the window and the taskbar need it; decoded here, beside the look, not after it.
+        IconUtil.getSwingIconAtScale1();
     }
 
     private static void watchFirstPaint(CompletableFuture<Void> painted) {
