@@ -80,7 +80,9 @@ public final class App extends ForwardingExecutorService implements AppFramework
         this.environment = environment;
         this.launcherInstalls = List.copyOf(launchers.orElseGet(environment.discovery()));
         this.presetAgentConfig = new AtomicReference<>(
-                agentConfig.orElseGet(() -> environment.services().applyTo(DEFAULT_AGENT_CONFIG)));
+                agentConfig.isPresent()
+                        ? agentConfig.get()
+                        : environment.services().applyTo(DEFAULT_AGENT_CONFIG));
         // A new virtual thread per task, named so that every log line says which worker wrote it.
         this.executor = Executors.newThreadPerTaskExecutor(
                 Thread.ofVirtual().name("installer-worker-", 0).factory());

@@ -17,6 +17,6 @@ public record HostEnvironment(OperatingSystem os, Path home, Optional<Path> appD
         return new HostEnvironment(
                 OperatingSystem.CURRENT,
                 Path.of(home == null || home.isEmpty() ? "." : home),
-                Optional.ofNullable(appData).filter(s -> !s.isEmpty()).map(Path::of));
+                appData == null || appData.isEmpty() ? Optional.empty() : Optional.of(Path.of(appData)));
     }
 }

@@ -39,7 +39,11 @@ public abstract class AbstractMeta {
 
     protected AbstractMeta(HttpClient httpClient, List<String> metaServers, Executor executor) {
         this.httpClient = httpClient;
-        this.metaServers = metaServers.stream().map(AbstractMeta::withSlash).toList();
+        List<String> bases = new ArrayList<>(metaServers.size());
+        for (String base : metaServers) {
+            bases.add(withSlash(base));
+        }
+        this.metaServers = List.copyOf(bases);
         this.executor = executor;
     }
 

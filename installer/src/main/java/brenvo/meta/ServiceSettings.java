@@ -1,7 +1,7 @@
 package brenvo.meta;
 
 import brenvo.model.AgentConfig;
-import java.util.Arrays;
+import java.util.ArrayList;
 import java.util.List;
 import java.util.Optional;
 import java.util.Properties;
@@ -63,15 +63,19 @@ public record ServiceSettings(
     }
 
     public static ServiceSettings from(Properties properties) {
-        List<String> fabric = property(properties, FABRIC_PROPERTY)
-                .map(value -> Arrays.stream(value.split(","))
-                        .map(String::trim)
-                        .filter(s -> !s.isEmpty())
-                        .toList())
-                .filter(list -> !list.isEmpty())
-                .orElse(DEFAULT_FABRIC_META_SERVERS);
+        // Plain loops and no lambdas: this runs on the way to the first window, where each
+        // lambda's first use costs the start-up a class of its own.
+        List<String> fabric = new ArrayList<>();
+        Optional<String> mirrors = property(properties, FABRIC_PROPERTY);
+        if (mirrors.isPresent()) {
+            for (String mirror : mirrors.get().split(",")) {
+                if (!mirror.trim().isEmpty()) {
+                    fabric.add(mirror.trim());
+                }
+            }
+        }
         return new ServiceSettings(
-                fabric,
+                fabric.isEmpty() ? DEFAULT_FABRIC_META_SERVERS : fabric,
                 property(properties, PRISM_PROPERTY).orElse(DEFAULT_PRISM_META_SERVER),
                 property(properties, PRODUCT_PROPERTY).orElse(DEFAULT_PRODUCT_URL),
                 property(properties, UPDATE_PROPERTY),
@@ -80,15 +84,15 @@ public record ServiceSettings(
 
     /** The preset configuration with the update service address replaced when the property asks for it. */
     public AgentConfig applyTo(AgentConfig preset) {
-        return updateUriOverride
-                .map(uri -> preset.withSubchannel(
-                        preset.subchannelName(), preset.subchannelInfo().withUpdateUriPrefix(uri)))
-                .orElse(preset);
+        if (updateUriOverride.isEmpty()) {
+            return preset;
+        }
+        return preset.withSubchannel(
+                preset.subchannelName(), preset.subchannelInfo().withUpdateUriPrefix(updateUriOverride.get()));
     }
 
     private static Optional<String> property(Properties properties, String name) {
-        return Optional.ofNullable(properties.getProperty(name))
-                .map(String::trim)
-                .filter(s -> !s.isEmpty());
+        String value = properties.getProperty(name);
+        return value == null || value.trim().isEmpty() ? Optional.empty() : Optional.of(value.trim());
     }
 }
