@@ -53,14 +53,43 @@ public record AppEnvironment(
 
     public static AppEnvironment real() {
         DownloadUtil scratch = new DownloadUtil();
+        Machine machine = new Machine();
         return new AppEnvironment(
                 ServiceSettings.fromSystemProperties(),
                 UpdateMeta.Options.fromSystemProperties(scratch),
                 scratch,
-                LauncherHandler::getLaunchers,
-                type -> type.handler,
-                MojangLauncherHelperWrapper::isMojangLauncherOpen,
-                System::exit);
+                machine,
+                machine,
+                machine,
+                machine);
+    }
+
+    /**
+     * Discovery, the handlers, the launcher-open test and the exit of this machine and process in
+     * one class: as four method references each would spin a class of its own on the way to the
+     * first window.
+     */
+    private static final class Machine
+            implements Supplier<List<Launcher>>, Function<LauncherType, LauncherHandler>, BooleanSupplier, ProcessExit {
+        @Override
+        public List<Launcher> get() {
+            return LauncherHandler.getLaunchers();
+        }
+
+        @Override
+        public LauncherHandler apply(LauncherType type) {
+            return type.handler;
+        }
+
+        @Override
+        public boolean getAsBoolean() {
+            return MojangLauncherHelperWrapper.isMojangLauncherOpen();
+        }
+
+        @Override
+        public void exit(int status) {
+            System.exit(status);
+        }
     }
 
     public AppEnvironment withUpdateOptions(UpdateMeta.Options updateOptions) {

@@ -58,13 +58,29 @@ public final class UpdateMeta extends AbstractMeta {
             return new Options(
                     SystemProperties.LATEST_SUBCHANNEL_OVERRIDE,
                     SystemProperties.DONT_DOWNLOAD_AGENT,
-                    SelfJarUtil::getThisJarPath,
-                    scratch::writeBytes);
+                    new RunningArchive(),
+                    new ScratchWriter(scratch));
         }
 
         /** Neither switch set: the service names the latest subchannel and the agent is downloaded. */
         public static Options defaults(DownloadUtil scratch) {
-            return new Options(Optional.empty(), false, SelfJarUtil::getThisJarPath, scratch::writeBytes);
+            return new Options(Optional.empty(), false, new RunningArchive(), new ScratchWriter(scratch));
+        }
+    }
+
+    // Classes rather than method references: these are built on the way to the first window,
+    // where each method reference would spin a class of its own.
+    private static final class RunningArchive implements SelfArchive {
+        @Override
+        public Path locate() throws SelfJarUtil.CannotAccessJarException {
+            return SelfJarUtil.getThisJarPath();
+        }
+    }
+
+    private record ScratchWriter(DownloadUtil scratch) implements ArchiveWriter {
+        @Override
+        public Path write(byte[] bytes, String name) throws IOException {
+            return scratch.writeBytes(bytes, name);
         }
     }
 
