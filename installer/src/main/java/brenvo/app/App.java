@@ -109,7 +109,7 @@ public final class App extends ForwardingExecutorService implements AppFramework
     public static void main(String[] args) throws InterruptedException {
         if (Help.isRequested(args)) {
             closeSplash();
-            System.out.print(Help.TEXT);
+            System.out.print(Help.text());
             return;
         }
         LOGGER.info("Velmora Installer starting");

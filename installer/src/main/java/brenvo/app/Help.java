@@ -9,7 +9,9 @@ import java.util.List;
 final class Help {
     private static final List<String> WORDS = List.of("--help", "-h");
 
-    static final String TEXT = """
+    /** Made when asked for: formatting it on the way to the installer window would only cost time. */
+    static String text() {
+        return """
             Velmora Installer: puts the Velmora modpack into a Minecraft launcher and keeps it current.
             It needs Java 21 or later (java -version tells; Debian's own java is 17, which cannot run it).
 
@@ -29,6 +31,7 @@ final class Help {
               java -jar installer.jar --help   (or -h)
             Words the archive does not know are ignored, except by the modes without a window, which refuse them.
             """.formatted(UnattendedOptions.USAGE);
+    }
 
     private Help() {}
 
