@@ -137,7 +137,7 @@ if wanted download; then
     fail "download: no profile in launcher_profiles.json"
   else
     python3 "$top/tests/e2e/lib/windows_agent_paths.py" "$appdata/.minecraft/versions/$version/$version.json" \
-      "$appdata_win\\.minecraft\\" || fail "download: the version document's paths are not Windows paths"
+      "$appdata_win\\.minecraft\\" >/dev/null || fail "download: the version document's paths are not Windows paths"
     name=$(profile_field "$profiles" name)
     [ "$name" = "Velmora on Windows" ] || fail "download: the profile is named '$name', not the name typed in Settings"
   fi
@@ -388,10 +388,10 @@ STEPS
   grep -qF "Failed to load natives" "$sandbox/non-ansi.out" && fail "non-ansi: the launcher-open library was not loaded"
   games_version=$(profile_field "$games/.minecraft/launcher_profiles.json" lastVersionId 2>/dev/null || true)
   document="$games/.minecraft/versions/$games_version/$games_version.json"
-  if [ -n "$games_version" ] && python3 "$top/tests/e2e/lib/windows_agent_paths.py" "$document" 'C:\velmora-games\.minecraft\'; then
+  if [ -n "$games_version" ] &&
+    agent_option=$(python3 "$top/tests/e2e/lib/windows_agent_paths.py" "$document" 'C:\velmora-games\.minecraft\'); then
     # The game started as the launcher would, with the version document's agent option.
     game_classes "$sandbox/game-classes"
-    agent_option=$(python3 -c 'import json,sys; print(next(a for a in json.load(open(sys.argv[1], encoding="utf-8"))["arguments"]["jvm"] if isinstance(a, str) and a.startswith("-javaagent:")))' "$document")
     write_bat "$sandbox/non-ansi-game.bat" "$(games_env)" 'set JAVA_TOOL_OPTIONS=' 'cd /d "%APPDATA%\.minecraft"' \
       "\"$java_win\\java.exe\" \"$agent_option\" -cp \"$(winpath "$sandbox/game-classes")\" standin.Game"
     run_bounded 300 bash -c 'source "$1"; run_bat "$2"' _ "$top/tests/e2e/lib/wine.sh" "$sandbox/non-ansi-game.bat" \

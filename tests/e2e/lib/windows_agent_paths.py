@@ -1,6 +1,7 @@
 """Fails unless a version document attaches the agent and names the mods folder by
 Windows paths under the launcher root: one -javaagent: and one -Dfabric.modsFolder=
-option, each starting with ROOT and without a '/' in its path.
+option, each starting with ROOT and without a '/' in its path; prints the -javaagent:
+option when they do.
 
 usage: windows_agent_paths.py VERSION_DOCUMENT ROOT"""
 import json
@@ -14,4 +15,5 @@ ok = len(agent) == 1 and agent[0].startswith("-javaagent:" + root) and "/" not i
 ok = ok and len(mods) == 1 and mods[0].startswith("-Dfabric.modsFolder=" + root) and "/" not in mods[0]
 if not ok:
     print(agent, mods, file=sys.stderr)
-sys.exit(0 if ok else 1)
+    sys.exit(1)
+print(agent[0])

@@ -7,7 +7,6 @@ import java.nio.file.Path;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
 import org.junit.jupiter.api.AfterAll;
-import org.junit.jupiter.api.Assumptions;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Timeout;
 import org.junit.jupiter.api.io.TempDir;
@@ -36,9 +35,7 @@ class InstallRoundTripsTest {
 
     @BeforeAll
     static void startWorld() throws IOException {
-        Assumptions.assumeTrue(
-                InstallRoundTripsTest.class.getResource("/unsup/jar") != null,
-                "no carried pack updater: run scripts/build-installer-parts.sh");
+        CarriedPackUpdater.assume();
         services = InstallServices.start();
         services.world().latency(HELD_BACK_MS);
     }

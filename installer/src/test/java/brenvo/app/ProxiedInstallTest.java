@@ -43,9 +43,7 @@ class ProxiedInstallTest {
     @BeforeAll
     static void start() throws IOException {
         Assumptions.assumeTrue(Squid.available(), "squid is not installed: run scripts/setup.sh");
-        Assumptions.assumeTrue(
-                ProxiedInstallTest.class.getResource("/unsup/jar") != null,
-                "no carried pack updater: run scripts/build-installer-parts.sh");
+        CarriedPackUpdater.assume();
         services = InstallServices.start(new World().named(HOST));
         tls = TlsRelay.start(HOST, services.world().port());
         squid = Squid.start(List.of(HOST), USER, PASSWORD);

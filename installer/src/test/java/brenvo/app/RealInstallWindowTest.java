@@ -24,7 +24,6 @@ import java.util.stream.Stream;
 import javax.swing.JDialog;
 import mjson.Json;
 import org.junit.jupiter.api.AfterAll;
-import org.junit.jupiter.api.Assumptions;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
@@ -49,10 +48,7 @@ class RealInstallWindowTest {
     @BeforeAll
     static void startWorld() throws IOException {
         Display.require();
-        // The pack updater is carried only when the installer's parts were built.
-        Assumptions.assumeTrue(
-                RealInstallWindowTest.class.getResource("/unsup/jar") != null,
-                "no carried pack updater: run scripts/build-installer-parts.sh");
+        CarriedPackUpdater.assume();
         services = InstallServices.start();
         gui = new WindowDriver();
     }

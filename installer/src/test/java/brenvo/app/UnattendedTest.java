@@ -18,7 +18,6 @@ import java.util.concurrent.TimeUnit;
 import java.util.stream.Stream;
 import mjson.Json;
 import org.junit.jupiter.api.AfterAll;
-import org.junit.jupiter.api.Assumptions;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.Timeout;
@@ -44,10 +43,7 @@ class UnattendedTest {
 
     @BeforeAll
     static void startWorld() throws IOException {
-        // The pack updater is carried only when the installer's parts were built.
-        Assumptions.assumeTrue(
-                UnattendedTest.class.getResource("/unsup/jar") != null,
-                "no carried pack updater: run scripts/build-installer-parts.sh");
+        CarriedPackUpdater.assume();
         services = InstallServices.start();
     }
 

@@ -38,8 +38,7 @@ class AgentPrefetchTest extends LocalWorldTest {
 
     @BeforeEach
     void mountFreshService() throws IOException {
-        service = new UpdateService(new UpdateKey());
-        service.mountInto(world);
+        service = mountedUpdateService();
         service.setAgent(NEWEST).clearRequests();
     }
 

@@ -8,6 +8,8 @@ import java.util.concurrent.Executors;
 import org.junit.jupiter.api.AfterAll;
 import org.junit.jupiter.api.BeforeAll;
 import velmora.testkit.World;
+import velmora.testkit.update.UpdateKey;
+import velmora.testkit.update.UpdateService;
 
 /** One local world on loopback and one service executor for all tests of a class. */
 abstract class LocalWorldTest {
@@ -24,6 +26,13 @@ abstract class LocalWorldTest {
     static void stopWorld() {
         world.close();
         executor.close();
+    }
+
+    /** A new update service with a key of its own, mounted into the world at an address of its own. */
+    static UpdateService mountedUpdateService() throws IOException {
+        UpdateService service = new UpdateService(new UpdateKey());
+        service.mountInto(world);
+        return service;
     }
 
     /**

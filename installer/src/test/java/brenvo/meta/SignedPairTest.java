@@ -39,8 +39,7 @@ class SignedPairTest extends LocalWorldTest {
 
     @BeforeEach
     void mountFreshService() throws IOException {
-        service = new UpdateService(new UpdateKey());
-        service.mountInto(world);
+        service = mountedUpdateService();
         prefix = "/cache-" + ++mounts + "/brenvo/";
     }
 

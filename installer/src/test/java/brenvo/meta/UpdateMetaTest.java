@@ -37,8 +37,7 @@ class UpdateMetaTest extends LocalWorldTest {
 
     @BeforeEach
     void mountFreshService() throws IOException {
-        service = new UpdateService(new UpdateKey());
-        service.mountInto(world);
+        service = mountedUpdateService();
         service.setAgent(NEWEST).clearRequests();
     }
 
