@@ -94,7 +94,7 @@ final class InstallerForm extends JFrame {
                     if (launcher.equals(app.selectedLauncher) && !found.isEmpty()) {
                         installedLine.setText(InstalledState.INSTALLED_THERE + InstalledState.describe(found));
                         installedLine.setVisible(true);
-                        pack();
+                        WindowLayout.repackOnScreen(this);
                     }
                 }));
     }

@@ -5,6 +5,9 @@ import com.intellij.uiDesigner.core.Spacer;
 import java.awt.Component;
 import java.awt.Dimension;
 import java.awt.Graphics;
+import java.awt.Insets;
+import java.awt.Rectangle;
+import java.awt.Window;
 import java.awt.event.WindowAdapter;
 import java.awt.event.WindowEvent;
 import java.net.URL;
@@ -115,6 +118,23 @@ final class WindowLayout {
             }
         });
         window.pack();
+    }
+
+    /**
+     * Sizes the window to its content again and, when it grew past an edge of its screen,
+     * moves it back inside; a window that fits stays where it is.
+     */
+    static void repackOnScreen(Window window) {
+        window.pack();
+        Rectangle screen = window.getGraphicsConfiguration().getBounds();
+        Insets edges = window.getToolkit().getScreenInsets(window.getGraphicsConfiguration());
+        int right = screen.x + screen.width - edges.right;
+        int bottom = screen.y + screen.height - edges.bottom;
+        int x = Math.max(screen.x + edges.left, Math.min(window.getX(), right - window.getWidth()));
+        int y = Math.max(screen.y + edges.top, Math.min(window.getY(), bottom - window.getHeight()));
+        if (x != window.getX() || y != window.getY()) {
+            window.setLocation(x, y);
+        }
     }
 
     static JProgressBar progressBar() {

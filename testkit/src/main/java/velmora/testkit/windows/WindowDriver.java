@@ -363,26 +363,11 @@ public final class WindowDriver {
         onEdt(() -> null);
         onEdt(() -> null);
         Toolkit.getDefaultToolkit().sync();
-        BufferedImage picture = robot.createScreenCapture(onEdt(window::getBounds));
-        // A picture of one colour is a window the window system has not put on the screen yet
-        // (seen under Wine when it opens as another closes): taken again, for a second at most.
-        for (int retry = 0; retry < 10 && oneColour(picture); retry++) {
-            robot.delay(100);
-            picture = robot.createScreenCapture(onEdt(window::getBounds));
-        }
-        return save(picture, name);
-    }
-
-    private static boolean oneColour(BufferedImage picture) {
-        int first = picture.getRGB(0, 0);
-        for (int y = 0; y < picture.getHeight(); y++) {
-            for (int x = 0; x < picture.getWidth(); x++) {
-                if (picture.getRGB(x, y) != first) {
-                    return false;
-                }
-            }
-        }
-        return true;
+        // Only what is on the screen: some window systems (Wine's) answer a rectangle that
+        // runs past the screen's edge with a black picture.
+        Rectangle onScreen = onEdt(() -> window.getBounds()
+                .intersection(window.getGraphicsConfiguration().getBounds()));
+        return save(robot.createScreenCapture(onScreen), name);
     }
 
     /** Saves the whole screen as NAME.png in the screenshot folder. */
