@@ -41,6 +41,10 @@ for t in tests/e2e/*.sh; do
   step "e2e $(basename "$t" .sh)" bash "$t"
 done
 
+# A Wine server outlives its last program by a few seconds and then saves the registry into
+# the prefix: wait for it, so nothing writes under build/ once the tests have returned.
+wineserver -w 2>/dev/null || true
+
 for wanted in "${only[@]}"; do
   printf '%s\n' "${ran[@]}" | grep -qxF -- "$wanted" || { echo "no step named '$wanted'"; failures+=("$wanted"); }
 done

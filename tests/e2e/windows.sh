@@ -55,9 +55,12 @@ mkdir -p "$work" "$shots"
 rm -f "$shots"/windows-*.png "$work/leg-times"
 runtime=$("$top/scripts/windows-java.sh")
 
-# One Wine server for the whole script: every program started here reuses it.
+# One Wine server for the whole script: every program started here reuses it. A server saves
+# the registry into the prefix as it ends, and the exit commands that change the registry
+# after the kill start one more, so the script waits for the last server before it returns.
 wineserver -p
 at_exit 'wineserver -k 2>/dev/null'
+trap 'run_exit_commands; wineserver -w 2>/dev/null' EXIT
 # No proxy in the Internet Settings but the proxy leg's (an interrupted run may have left it).
 proxy_settings_off
 
