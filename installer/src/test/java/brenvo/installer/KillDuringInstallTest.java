@@ -134,6 +134,8 @@ class KillDuringInstallTest {
                         "-XX:+UseSerialGC",
                         "-Xshare:auto",
                         "-Dorg.slf4j.simpleLogger.defaultLogLevel=warn",
+                        // A killed child removes nothing: its update service publishes into the test's folder.
+                        "-Dvelmora.testkit.updateDir=" + scratch.resolveSibling(scratch.getFileName() + "-update"),
                         "-cp",
                         classPath,
                         InstallLoopChild.class.getName(),
