@@ -34,7 +34,7 @@ final class InstallerForm extends JFrame {
         JPanel root = new JPanel(new GridLayoutManager(7, 1, new Insets(0, 10, 10, 10), -1, -1));
         root.add(WindowLayout.picture(), WindowLayout.pictureCell(0));
         root.add(
-                new JLabel(Lang.require("window.installer.label.message")),
+                new JLabel(LabelText.of(Lang.require("window.installer.label.message"))),
                 cell(1, 0, GridConstraints.ANCHOR_WEST, GridConstraints.FILL_NONE, FLEXIBLE, FIXED));
         root.add(WindowLayout.filler(), WindowLayout.verticalFiller(2, 0));
         root.add(targetRow(), WindowLayout.fullWidth(3));
