@@ -4,8 +4,7 @@ package brenvo.app;
  * What a label shows for a text of the language table. A text that begins with "<html>" is
  * simple markup; one whose wrapper holds nothing but plain words renders as exactly those
  * words, so the label is given the words themselves. A window whose labels are all plain needs
- * no markup engine, and starting Swing's costs the first window about a tenth of a second of
- * processor time.
+ * no markup engine, and starting Swing's costs the first window some 150 ms of processor time.
  */
 final class LabelText {
     private static final String OPEN = "<html>";
